@@ -1,0 +1,80 @@
+#include "shell/file_ops.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+QString IncludeBackslash(const QString& path) {
+  if (path.isEmpty()) return path;
+  if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) return path;
+  return path + QLatin1Char('/');
+}
+
+bool IsFolderEmpty(const QString& folder) {
+  QDir dir(folder);
+  return dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+void EmptyFolder(const QString& folder) {
+  if (folder.isEmpty()) return;  // never the current directory by accident
+  QDir dir(folder);
+  if (!dir.exists()) return;
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QFileInfo& entry : entries) {
+    // A link to a folder is removed as a link; its target is never walked.
+    if (entry.isDir() && !entry.isSymLink()) {
+      const QString sub = IncludeBackslash(entry.absoluteFilePath());
+      EmptyFolder(sub);
+      dir.rmdir(entry.fileName());
+    } else {
+      QFile::remove(entry.absoluteFilePath());
+    }
+  }
+}
+
+void ListFolderTree(const QString& folder, QStringList& list, bool recursive) {
+  const QString base = IncludeBackslash(folder);
+  QDir dir(base);
+  const QFileInfoList entries = dir.entryInfoList(
+      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QFileInfo& entry : entries) {
+    if (entry.isDir() && !entry.isSymLink()) {
+      const QString sub = base + entry.fileName() + QLatin1Char('/');
+      list.append(sub);
+      if (recursive) ListFolderTree(sub, list, true);
+    } else {
+      list.append(base + entry.fileName());
+    }
+  }
+}
+
+bool CopyFolderTree(const QString& source, const QString& destination) {
+  const QString src = IncludeBackslash(source);
+  const QString dst = IncludeBackslash(destination);
+  if (!QFileInfo(src).isDir() || !QFileInfo(src).isReadable()) return false;
+  QDir().mkpath(dst);
+  QStringList entries;
+  ListFolderTree(src, entries, true);
+  for (const QString& entry : entries) {
+    const QString target = dst + entry.mid(src.size());
+    if (entry.endsWith(QLatin1Char('/'))) {
+      QDir().mkpath(target);
+      continue;
+    }
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (QFileInfo::exists(target)) QFile::remove(target);
+    QFile::copy(entry, target);  // a file that cannot be copied is skipped
+  }
+  return true;
+}
+
+void OpenWithShell(const QString& target) {
+  const QString text = target.trimmed();
+  if (text.isEmpty()) return;
+  QUrl url = QUrl::fromUserInput(text);
+  if (QFileInfo::exists(text)) url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+  QDesktopServices::openUrl(url);
+}

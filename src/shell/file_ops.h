@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Folder helpers shared by every part of the program. Folder arguments end with "/" (or "\"
+// where a stored path still uses it). Failures inside the walks are ignored unless a result
+// is returned.
+
+// Empty stays empty; otherwise appends "/" unless the path already ends with "/" or "\".
+QString IncludeBackslash(const QString& path);
+
+// True when the folder has no entries (a missing folder counts as empty).
+bool IsFolderEmpty(const QString& folder);
+
+// Deletes every file in the folder and every sub-folder that could be emptied; the folder
+// itself stays.
+void EmptyFolder(const QString& folder);
+
+// Appends every file as folder + name and every sub-folder as folder + name + "/"; when
+// recursive, a sub-folder's own entries follow right after it. Entries are sorted by name so
+// that the order is the same on every file system.
+void ListFolderTree(const QString& folder, QStringList& list, bool recursive);
+
+// Copies the source tree into the destination, overwriting files; empty sub-folders are made
+// too and single files that cannot be copied are skipped. False only when the walk itself fails
+// (the source folder cannot be read).
+bool CopyFolderTree(const QString& source, const QString& destination);
+
+// Asks the desktop to open a file or web address; blank text does nothing.
+void OpenWithShell(const QString& target);
