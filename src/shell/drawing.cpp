@@ -33,7 +33,7 @@ void DrawColorSwatchFrame(QPainter& p, const QRect& rect) {
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setBrush(Qt::NoBrush);
   p.setPen(QColor(240, 240, 240));
-  p.drawRect(QRect(QPoint(a, b), QPoint(c - 2, d - 2)));  // outline (a,b)-(c-1,d-1)
+  p.drawRect(QRect(QPoint(a, b), QPoint(c - 3, d - 3)));  // covers a..c-2, b..d-2
   p.setPen(QColor(160, 160, 160));
   polyline(p, {{a + 1, d - 3}, {a + 1, b + 1}, {c - 2, b + 1}});
   p.setPen(Qt::white);

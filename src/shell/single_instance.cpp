@@ -14,10 +14,16 @@ QString socketName(const QString& key) {
       QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
   return QStringLiteral("plotforge-") + QString::fromLatin1(digest);
 }
-QString lockPath(const QString& key) {
+QString runtimeFolder() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  return dir + QLatin1Char('/') + socketName(key) + QStringLiteral(".lock");
+  return dir.isEmpty() ? QDir::tempPath() : dir;
+}
+// Both live in the user's runtime folder, so separate sessions (and tests) never meet.
+QString lockPath(const QString& key) {
+  return runtimeFolder() + QLatin1Char('/') + socketName(key) + QStringLiteral(".lock");
+}
+QString serverPath(const QString& key) {
+  return runtimeFolder() + QLatin1Char('/') + socketName(key) + QStringLiteral(".sock");
 }
 }  // namespace
 
@@ -33,7 +39,7 @@ bool SingleInstance::Claim() {
   m_lock->setStaleLockTime(0);  // a crashed owner's lock is detected by its dead pid instead
   if (!m_lock->tryLock(100)) {
     QLocalSocket socket;
-    socket.connectToServer(socketName(m_key));
+    socket.connectToServer(serverPath(m_key));
     if (socket.waitForConnected(500)) {
       socket.write("raise\n");
       socket.waitForBytesWritten(500);
@@ -44,8 +50,8 @@ bool SingleInstance::Claim() {
   }
   m_server = new QLocalServer(this);
   m_server->setSocketOptions(QLocalServer::UserAccessOption);
-  QLocalServer::removeServer(socketName(m_key));
-  m_server->listen(socketName(m_key));
+  QLocalServer::removeServer(serverPath(m_key));
+  m_server->listen(serverPath(m_key));
   connect(m_server, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* s = m_server->nextPendingConnection()) {
       connect(s, &QLocalSocket::readyRead, this, [this, s] {
