@@ -1,0 +1,6 @@
+if(EXISTS "${SRC}")
+  file(COPY "${SRC}/" DESTINATION "${DST}")
+endif()
+foreach(dir files/system maps mapicons languages)
+  file(MAKE_DIRECTORY "${DST}/${dir}")
+endforeach()
