@@ -1,0 +1,64 @@
+#include "model/data_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "model/json_reader.h"
+#include "model/json_writer.h"
+
+static_assert(sizeof(kDataFilePrefix) - 1 == 24, "the reader skips exactly the prefix");
+
+std::string UserMapToJson(const TktUserMap& map, bool compact) {
+  TktJsonWriter w(!compact);
+  w.BeginObject();
+  map.SaveToJson(w);
+  w.EndObject();
+  return w.Take();
+}
+
+QByteArray DataFileBytes(const TktUserMap& map, bool compact) {
+  const std::string json = UserMapToJson(map, compact);
+  QByteArray bytes;
+  bytes.reserve(qsizetype(json.size()) + 26);
+  bytes.append(kDataFilePrefix);
+  bytes.append(json.data(), qsizetype(json.size()));
+  bytes.append(kDataFileSuffix);
+  return bytes;
+}
+
+bool WriteDataFile(const TktUserMap& map, bool compact, const QString& path, QString* error) {
+  QSaveFile file(path);
+  const QByteArray bytes = DataFileBytes(map, compact);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<TktUserMap> UserMapFromJson(const char* data, size_t size, QString* error) {
+  auto map = std::make_unique<TktUserMap>();
+  TktJsonDocument doc;
+  // Text that is not JSON, or not an object, leaves the document at its defaults.
+  if (!doc.Parse(data, size) || !doc.IsObject()) return map;
+  if (!map->LoadFromJson(doc.Root())) {
+    if (error) *error = QStringLiteral("The map document holds a member of the wrong type.");
+    return nullptr;
+  }
+  return map;
+}
+
+std::unique_ptr<TktUserMap> ReadDataFileBytes(const QByteArray& bytes, QString* error) {
+  const qsizetype length = bytes.size() - 25;
+  if (length <= 0) return std::make_unique<TktUserMap>();
+  return UserMapFromJson(bytes.constData() + 24, size_t(length), error);
+}
+
+std::unique_ptr<TktUserMap> ReadDataFile(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+    return nullptr;
+  }
+  return ReadDataFileBytes(file.readAll(), error);
+}

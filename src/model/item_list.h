@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/json_reader.h"
+#include "model/json_writer.h"
+
+// The one list of the map document: ordered, owning, keyed by an integer id that is unique
+// within the list. Used by the eight overlay lists, the legend key and category lists, and
+// any other id-keyed list (catalogues).
+//
+// An item type T provides:
+//   explicit T(int id);                          int Id;
+//   static constexpr const char* kListMember;    the list's member name in its owner's object
+//   bool LoadFields(const TktJsonValue& own);    applies the members of its own object
+//   void SaveToJson(TktJsonWriter& list) const;  adds "<id>":{...} to the open list object
+//   QString ToScriptText() const;                "\"<id>\":{...}" (only if the list's is used)
+// and is copyable (Assign copies every field, the id included).
+template <class T>
+class TktItemList {
+ public:
+  using ItemType = T;
+
+  TktItemList() = default;
+  TktItemList(const TktItemList& other) { Assign(other); }
+  TktItemList& operator=(const TktItemList& other) {
+    if (this != &other) Assign(other);
+    return *this;
+  }
+  TktItemList(TktItemList&&) noexcept = default;
+  TktItemList& operator=(TktItemList&&) noexcept = default;
+
+  int Count() const { return int(m_items.size()); }
+  // The item at `index`, from 0. The caller passes a valid position.
+  T& Item(int index) { return *m_items[size_t(index)]; }
+  const T& Item(int index) const { return *m_items[size_t(index)]; }
+
+  // Position of the first item with this id, or -1.
+  int IndexOfId(int id) const {
+    for (size_t i = 0; i < m_items.size(); ++i)
+      if (m_items[i]->Id == id) return int(i);
+    return -1;
+  }
+  T* FindById(int id) {
+    const int i = IndexOfId(id);
+    return i < 0 ? nullptr : m_items[size_t(i)].get();
+  }
+  const T* FindById(int id) const {
+    const int i = IndexOfId(id);
+    return i < 0 ? nullptr : m_items[size_t(i)].get();
+  }
+  // The item with this id; a new item with its defaults, appended, when there is none.
+  T& GetOrAdd(int id) {
+    if (T* found = FindById(id)) return *found;
+    return append(id);
+  }
+  // Largest id in the list plus 1 (1 for an empty list): the id of a duplicate or a new legend.
+  int NextId() const {
+    long long maxId = 0;
+    for (const auto& item : m_items)
+      if (item->Id > maxId) maxId = item->Id;
+    return int(maxId + 1 > INT32_MAX ? INT32_MAX : maxId + 1);
+  }
+
+  // Frees the item at `index`; later items move up one place. The caller passes a valid position.
+  void Delete(int index) { m_items.erase(m_items.begin() + index); }
+  void Clear() { m_items.clear(); }
+  // This list becomes a copy of `source`: own copies of its items, in its order.
+  void Assign(const TktItemList& source) {
+    if (this == &source) return;
+    Clear();
+    m_items.reserve(source.m_items.size());
+    for (const auto& item : source.m_items) GetOrAdd(item->Id) = *item;
+  }
+
+  // Reads the list member of `owner`. Members are applied in document order; their names must be
+  // decimal integers. Items already present are updated in place, new ids are appended. Of two
+  // members naming the same id, the first is the one read. False when the load must fail.
+  bool LoadFromJson(const TktJsonValue& owner) {
+    const TktJsonValue* list = FindJsonMember(owner, T::kListMember);
+    if (!list) return true;
+    if (!list->IsObject()) return false;
+    std::unordered_map<int, size_t> index;  // a plain scan per member would be quadratic
+    index.reserve(m_items.size() + list->MemberCount());
+    for (size_t i = 0; i < m_items.size(); ++i) index.emplace(m_items[i]->Id, i);
+    std::unordered_set<int> applied;
+    for (auto it = list->MemberBegin(); it != list->MemberEnd(); ++it) {
+      const std::string_view name(it->name.GetString(), it->name.GetStringLength());
+      int id = 0;
+      if (!ParseDecimalId(name, id)) return false;
+      auto [pos, added] = index.emplace(id, m_items.size());
+      if (added) append(id);
+      T& item = *m_items[pos->second];
+      // The item reads the member spelled as its id ("12", not "012" or "+12").
+      const std::string canonical = std::to_string(id);
+      const TktJsonValue* own = name == canonical ? &it->value : FindJsonMember(*list, canonical);
+      if (!own || !applied.insert(id).second) continue;
+      if (!own->IsObject() || !item.LoadFields(*own)) return false;
+    }
+    return true;
+  }
+
+  // Adds the list member to the open object: one member per item, in list order.
+  void SaveToJson(TktJsonWriter& w) const {
+    w.BeginObject(T::kListMember);
+    for (const auto& item : m_items) item->SaveToJson(w);
+    w.EndObject();
+  }
+
+  // The items' script forms joined by "," (no braces).
+  QString ToScriptText() const {
+    QString s;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+      if (i) s += QLatin1Char(',');
+      s += m_items[i]->ToScriptText();
+    }
+    return s;
+  }
+
+  bool operator==(const TktItemList& other) const {
+    if (m_items.size() != other.m_items.size()) return false;
+    for (size_t i = 0; i < m_items.size(); ++i)
+      if (!(*m_items[i] == *other.m_items[i])) return false;
+    return true;
+  }
+
+  // Iteration over the items in list order.
+  class const_iterator {
+   public:
+    using Base = typename std::vector<std::unique_ptr<T>>::const_iterator;
+    explicit const_iterator(Base b) : m_b(b) {}
+    const T& operator*() const { return **m_b; }
+    const T* operator->() const { return m_b->get(); }
+    const_iterator& operator++() {
+      ++m_b;
+      return *this;
+    }
+    bool operator!=(const const_iterator& o) const { return m_b != o.m_b; }
+    bool operator==(const const_iterator& o) const { return m_b == o.m_b; }
+
+   private:
+    Base m_b;
+  };
+  class iterator {
+   public:
+    using Base = typename std::vector<std::unique_ptr<T>>::iterator;
+    explicit iterator(Base b) : m_b(b) {}
+    T& operator*() const { return **m_b; }
+    T* operator->() const { return m_b->get(); }
+    iterator& operator++() {
+      ++m_b;
+      return *this;
+    }
+    bool operator!=(const iterator& o) const { return m_b != o.m_b; }
+    bool operator==(const iterator& o) const { return m_b == o.m_b; }
+
+   private:
+    Base m_b;
+  };
+  const_iterator begin() const { return const_iterator(m_items.begin()); }
+  const_iterator end() const { return const_iterator(m_items.end()); }
+  iterator begin() { return iterator(m_items.begin()); }
+  iterator end() { return iterator(m_items.end()); }
+
+ private:
+  T& append(int id) {
+    m_items.push_back(std::make_unique<T>(id));
+    return *m_items.back();
+  }
+
+  std::vector<std::unique_ptr<T>> m_items;
+};

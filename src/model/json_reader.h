@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <string_view>
+
+#include <rapidjson/document.h>
+
+#include "model/values.h"
+
+// Reading side of the document's JSON form. RapidJSON parses; these helpers apply the
+// document's rules: only the first JSON value counts (trailing text is ignored), a member name
+// that occurs twice is found at its first occurrence, and a member of the wrong JSON type
+// makes the whole load fail.
+using TktJsonValue = rapidjson::Value;
+
+// A parsed JSON text. Parsing skips a UTF-8 byte-order mark, reads the first value only and
+// never recurses (deeply nested input cannot exhaust the stack).
+class TktJsonDocument {
+ public:
+  TktJsonDocument();
+  ~TktJsonDocument();
+  TktJsonDocument(const TktJsonDocument&) = delete;
+  TktJsonDocument& operator=(const TktJsonDocument&) = delete;
+
+  // False when the text does not start with a valid JSON value.
+  bool Parse(const char* data, size_t size);
+  bool Parse(const QByteArray& data) { return Parse(data.constData(), size_t(data.size())); }
+  bool Parse(std::string_view data) { return Parse(data.data(), data.size()); }
+
+  bool IsObject() const;
+  const TktJsonValue& Root() const;
+  // Parser message and offset of the last failed parse.
+  QString ErrorText() const;
+
+ private:
+  std::unique_ptr<rapidjson::Document> m_doc;
+  bool m_ok = false;
+};
+
+// First member of `object` called `name`, or nullptr (also when `object` is not an object).
+const TktJsonValue* FindJsonMember(const TktJsonValue& object, std::string_view name);
+// A JSON string as a QString.
+QString JsonString(const TktJsonValue& value);
+
+// Reads the members of one JSON object into fields, by value kind. A member that is absent
+// leaves the field as it is; a member of the wrong JSON type marks the reader failed, and every
+// later call does nothing, so a record's LoadFromJson simply returns Ok() at its end.
+class TktJsonFields {
+ public:
+  // The member `name` of `parent`: absent -> !Present() and Ok(); not an object -> !Ok().
+  TktJsonFields(const TktJsonValue& parent, std::string_view name);
+  // `object` itself: must be a JSON object.
+  explicit TktJsonFields(const TktJsonValue& object);
+
+  bool Present() const { return m_object != nullptr; }
+  bool Ok() const { return m_ok; }
+  const TktJsonValue& Object() const { return *m_object; }
+  // Member of this object (nullptr when absent or when the reader has failed).
+  const TktJsonValue* Find(std::string_view name) const;
+
+  TktJsonFields& Text(std::string_view name, QString& field);
+  TktJsonFields& Color(std::string_view name, TColor& field);
+  TktJsonFields& PxInt(std::string_view name, int& field, int readDefault);
+  TktJsonFields& PxReal(std::string_view name, double& field, double readDefault = 0);
+  TktJsonFields& Integer(std::string_view name, int& field);
+  TktJsonFields& Integer(std::string_view name, long long& field);
+  TktJsonFields& Real(std::string_view name, double& field);
+  TktJsonFields& Flag(std::string_view name, bool& field);
+  TktJsonFields& Word(std::string_view name, int& field, const TktWordTable& table);
+  // A string member's UTF-8 bytes; false when absent. Marks failure when not a string.
+  bool String(std::string_view name, std::string_view& utf8);
+
+  // Takes in the result of a sub-record's load.
+  TktJsonFields& Merge(bool ok) {
+    if (!ok) Fail();
+    return *this;
+  }
+  void Fail() {
+    m_ok = false;
+    m_object = nullptr;
+  }
+
+ private:
+  const TktJsonValue* m_object = nullptr;
+  bool m_ok = true;
+};
+
+// Number readers with the integer rule: rounded to the nearest integer, limited to the range.
+bool JsonNumberToInt(const TktJsonValue& value, int& out);
+bool JsonNumberToInt64(const TktJsonValue& value, long long& out);
