@@ -430,7 +430,7 @@ void TfrmSelectCustomMap::bbLoadCustomClick() {
                                  QString(), QString());
   if (path.isEmpty()) return;
   TktStartChoice choice;
-  choice.kind = TktStartChoice::NewFromPicture;
+  choice.Kind = TktStartKind::NewFromPicture;
   choice.PicturePath = path;
   Finish(choice);
 }
@@ -443,14 +443,14 @@ void TfrmSelectCustomMap::bbLoadShapeFileClick() {
   const QString picture = m_shapeRunner(this, shapeFile);
   if (picture.isEmpty()) return;
   TktStartChoice choice;
-  choice.kind = TktStartChoice::NewFromPicture;
+  choice.Kind = TktStartKind::NewFromPicture;
   choice.PicturePath = picture;
   Finish(choice);
 }
 
 void TfrmSelectCustomMap::SampleClick(const QString& path) {
   TktStartChoice choice;
-  choice.kind = TktStartChoice::Open;
+  choice.Kind = TktStartKind::Open;
   choice.ProjectPath = path;
   Finish(choice);
 }

@@ -16,9 +16,9 @@ class TThumbButton;
 //   NewFromPicture - create a new project from template MapId and PicturePath;
 //   Open           - open the project file ProjectPath (a sample or the user's own file);
 //   Nothing        - the dialog was closed without a choice.
+enum class TktStartKind { Open = 0, NewFromPicture = 1, Nothing = 2 };
 struct TktStartChoice {
-  enum Kind { Open = 0, NewFromPicture = 1, Nothing = 2 };
-  Kind kind = Nothing;
+  TktStartKind Kind = TktStartKind::Nothing;
   int MapId = 0;  // 0 is the custom-picture template, the only one the dialogs offer
   QString PicturePath;
   QString ProjectPath;

@@ -71,6 +71,34 @@ class NewDialogTest : public QObject {
     Grab(&dialog, QStringLiteral("new_dialog_floorplan"));
   }
 
+  // The thumbnail under the pointer turns blue; the one it left goes back to normal.
+  void thumbnailUnderPointerTurnsBlue() {
+    TfrmSelectCustomMap dialog(1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAbstractButton* sample = Thumb(&dialog, 7);
+    QAbstractButton* picture = Thumb(&dialog, 5);
+    auto isBlue = [](QWidget* w) {
+      // the card's fill beside the picture
+      const QColor c = w->grab().toImage().pixelColor(4, w->height() / 2);
+      return c.blue() > c.red() + 15;
+    };
+    QVERIFY(!isBlue(sample));
+    QTest::mouseMove(sample, sample->rect().center());
+    QTRY_VERIFY(sample->underMouse());
+    QVERIFY(isBlue(sample));
+    QVERIFY(!isBlue(picture));
+    QTest::mouseMove(picture, picture->rect().center());
+    QTRY_VERIFY(picture->underMouse());
+    QVERIFY(isBlue(picture));
+    QVERIFY(!isBlue(sample));
+    // A disabled thumbnail (sample not installed) never lights up.
+    QAbstractButton* missing = Thumb(&dialog, 4);
+    QTest::mouseMove(missing, missing->rect().center());
+    QTRY_VERIFY(!picture->underMouse());
+    QVERIFY(!isBlue(missing));
+  }
+
   void sampleThumbnails_data() {
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("tag");
@@ -98,11 +126,11 @@ class NewDialogTest : public QObject {
     if (installed) {
       QCOMPARE(dialog.result(), int(QDialog::Accepted));
       QVERIFY(!dialog.isVisible());
-      QCOMPARE(dialog.Choice().kind, TktStartChoice::Open);
+      QCOMPARE(dialog.Choice().Kind, TktStartKind::Open);
       QCOMPARE(dialog.Choice().ProjectPath, m_samples + file);
     } else {
       QVERIFY(dialog.isVisible());
-      QCOMPARE(dialog.Choice().kind, TktStartChoice::Nothing);
+      QCOMPARE(dialog.Choice().Kind, TktStartKind::Nothing);
     }
   }
 
@@ -129,12 +157,12 @@ class NewDialogTest : public QObject {
       QVERIFY2(chooser.filters[0].contains(QLatin1String(pattern)), pattern);
     if (answer.isEmpty()) {
       QVERIFY(dialog.isVisible());
-      QCOMPARE(dialog.Choice().kind, TktStartChoice::Nothing);
+      QCOMPARE(dialog.Choice().Kind, TktStartKind::Nothing);
       return;
     }
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.Choice().kind, TktStartChoice::NewFromPicture);
+    QCOMPARE(dialog.Choice().Kind, TktStartKind::NewFromPicture);
     QCOMPARE(dialog.Choice().MapId, 0);
     QCOMPARE(dialog.Choice().PicturePath, answer);
     QVERIFY(dialog.Choice().ProjectPath.isEmpty());
@@ -180,10 +208,10 @@ class NewDialogTest : public QObject {
     const bool chosen = runnerCalled && !rendered.isEmpty();
     QCOMPARE(dialog.isVisible(), !chosen);
     if (chosen) {
-      QCOMPARE(dialog.Choice().kind, TktStartChoice::NewFromPicture);
+      QCOMPARE(dialog.Choice().Kind, TktStartKind::NewFromPicture);
       QCOMPARE(dialog.Choice().PicturePath, rendered);
     } else {
-      QCOMPARE(dialog.Choice().kind, TktStartChoice::Nothing);
+      QCOMPARE(dialog.Choice().Kind, TktStartKind::Nothing);
     }
   }
 
@@ -196,7 +224,7 @@ class NewDialogTest : public QObject {
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("bbCancel")),
                       Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(dialog.Choice().kind, TktStartChoice::Nothing);
+    QCOMPARE(dialog.Choice().Kind, TktStartKind::Nothing);
     QCOMPARE(dialog.CategoryIndex(), 3);
   }
 
@@ -208,9 +236,9 @@ class NewDialogTest : public QObject {
     dialog.show();
     QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("bbLoadCustom")),
                       Qt::LeftButton);
-    QCOMPARE(dialog.Choice().kind, TktStartChoice::NewFromPicture);
+    QCOMPARE(dialog.Choice().Kind, TktStartKind::NewFromPicture);
     dialog.show();
-    QCOMPARE(dialog.Choice().kind, TktStartChoice::Nothing);
+    QCOMPARE(dialog.Choice().Kind, TktStartKind::Nothing);
   }
 
 };
