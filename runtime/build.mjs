@@ -1,0 +1,55 @@
+// Builds the page runtime: zorvocustomcore.js (Leaflet, our drawing code and its styles) and
+// zorvocustomedit.js (the editing tools, loaded only by the editor's edit mode).
+// Usage: node build.mjs <output folder>
+import * as esbuild from 'esbuild';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const out = path.resolve(process.argv[2] || path.join(here, 'dist'));
+const target = ['chrome102', 'firefox102', 'safari15'];
+
+const css = await esbuild.build({
+  entryPoints: [path.join(here, 'src/core.css')],
+  bundle: true,
+  minify: true,
+  write: false,
+  external: ['images/*'],
+  target,
+  logLevel: 'warning',
+});
+
+await esbuild.build({
+  entryPoints: [path.join(here, 'src/index.js')],
+  outfile: path.join(out, 'zorvocustomcore.js'),
+  bundle: true,
+  minify: true,
+  format: 'iife',
+  target,
+  legalComments: 'eof',
+  define: { __ZC_CSS__: JSON.stringify(css.outputFiles[0].text) },
+  logLevel: 'warning',
+});
+
+const editCss = await esbuild.build({
+  entryPoints: [path.join(here, 'src/edit/edit.css')],
+  bundle: true,
+  minify: true,
+  write: false,
+  external: ['images/*', '*.svg'],
+  loader: { '.svg': 'dataurl' },
+  target,
+  logLevel: 'warning',
+});
+
+await esbuild.build({
+  entryPoints: [path.join(here, 'src/edit/index.js')],
+  outfile: path.join(out, 'zorvocustomedit.js'),
+  bundle: true,
+  minify: true,
+  format: 'iife',
+  target,
+  legalComments: 'eof',
+  define: { __ZC_EDIT_CSS__: JSON.stringify(editCss.outputFiles[0].text) },
+  logLevel: 'warning',
+});

@@ -1,0 +1,111 @@
+import { num, int, obj, clamp, word, withBase } from './values.js';
+import { applyInfoboxStyle } from './styles.js';
+
+// The infobox: one box per map, opened by pointer-over (following the pointer) or by a click
+// (staying where it was opened, with a close button). Its content is the document's HTML.
+export class Infobox {
+  constructor(container, settings, base) {
+    const s = obj(settings);
+    this.trigger = word(s.show, ['onmouseover', 'onmouseclick'], 'onmouseover');
+    this.style = obj(s.style);
+    this.sensitivity = clamp(int(this.style.sensitivity, 15), 0, 30);
+    this.base = base;
+    this.container = container;
+    this.owner = null;
+    this.pinned = false;
+    this.el = document.createElement('div');
+    this.el.className = 'zc-infobox';
+    this.el.setAttribute('role', 'dialog');
+    this.el.hidden = true;
+    applyInfoboxStyle(this.el, this.style);
+    this.content = document.createElement('div');
+    this.content.className = 'zc-infobox-content';
+    this.el.appendChild(this.content);
+    this.close = document.createElement('button');
+    this.close.type = 'button';
+    this.close.className = 'zc-infobox-close';
+    this.close.setAttribute('aria-label', 'Close');
+    this.close.textContent = '\u00d7';
+    this.close.addEventListener('click', (e) => {
+      e.stopPropagation();
+      this.hide();
+    });
+    this.el.appendChild(this.close);
+    for (const ev of ['mousedown', 'touchstart', 'dblclick', 'wheel', 'pointerdown', 'click', 'contextmenu']) {
+      this.el.addEventListener(ev, (e) => e.stopPropagation());
+    }
+    this.el.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') {
+        this.hide();
+        if (this.returnFocus) this.returnFocus.focus();
+      }
+    });
+    container.appendChild(this.el);
+    this.last = null;
+  }
+
+  get hoverMode() {
+    return this.trigger === 'onmouseover';
+  }
+
+  // pos: the pointer's position in container pixels.
+  show(owner, html, pos, pinned) {
+    if (this.owner !== owner) {
+      this.content.innerHTML = withBase(html, this.base);
+      this.owner = owner;
+    }
+    this.pinned = pinned;
+    this.close.hidden = !pinned;
+    this.el.classList.toggle('zc-pinned', pinned);
+    this.el.hidden = false;
+    this.last = null;
+    this.moveTo(pos, true);
+  }
+
+  // The box follows the pointer once it has moved further than the sensitivity allows
+  // (sensitivity 30 follows every pixel, 0 waits for 30 pixels).
+  follow(owner, pos) {
+    if (this.owner !== owner || this.pinned || this.el.hidden) return;
+    this.moveTo(pos, false);
+  }
+
+  moveTo(pos, force) {
+    if (!force && this.last) {
+      const d = Math.hypot(pos.x - this.last.x, pos.y - this.last.y);
+      if (d < 30 - this.sensitivity) return;
+    }
+    this.last = { x: pos.x, y: pos.y };
+    const cw = this.container.clientWidth;
+    const ch = this.container.clientHeight;
+    const bw = this.el.offsetWidth;
+    const bh = this.el.offsetHeight;
+    const gap = 14;
+    let x = pos.x + gap;
+    let y = pos.y + gap;
+    if (x + bw > cw) x = Math.max(0, pos.x - gap - bw);
+    if (y + bh > ch) y = Math.max(0, pos.y - gap - bh);
+    if (x + bw > cw) x = Math.max(0, cw - bw);
+    this.el.style.transform = `translate(${Math.round(x)}px,${Math.round(y)}px)`;
+  }
+
+  hide(owner) {
+    if (owner !== undefined && owner !== this.owner) return;
+    this.el.hidden = true;
+    this.owner = null;
+    this.pinned = false;
+    this.content.textContent = '';
+  }
+
+  isOpenFor(owner) {
+    return !this.el.hidden && this.owner === owner;
+  }
+
+  focus() {
+    this.el.tabIndex = -1;
+    this.el.focus({ preventScroll: true });
+  }
+}
+
+export function hasWidth(style) {
+  return num(obj(style).width, 0) > 0;
+}

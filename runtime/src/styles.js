@@ -1,0 +1,91 @@
+import { num, int, color, rgba, text, word, obj, clamp } from './values.js';
+
+const BORDER_STYLES = ['none', 'solid', 'dashed', 'dotted'];
+const WRAPS = ['normal', 'break-word'];
+const OVERFLOWS = ['visible', 'hidden', 'scroll', 'auto', 'inherit'];
+
+// "10px 10px 0px 0px #000000 inset" as the editor writes it; anything else gives no shadow.
+export function shadowCss(value) {
+  if (typeof value !== 'string') return '';
+  const t = value.trim().toLowerCase();
+  if (!t || t === 'none') return '';
+  const inset = t.includes('inset');
+  const tokens = t.replace(/inset/g, ' ').split(/[\s,]+/).filter(Boolean);
+  const lengths = [];
+  let col = '#000000';
+  for (const tok of tokens) {
+    if (tok.startsWith('#')) col = color(tok, col);
+    else if (lengths.length < 4) lengths.push(int(tok, 0));
+  }
+  if (lengths.length < 2) return '';
+  while (lengths.length < 4) lengths.push(0);
+  return `${lengths.map((n) => `${n}px`).join(' ')} ${col}${inset ? ' inset' : ''}`;
+}
+
+export function fontFamily(value, fallback) {
+  // Declarations stay declarations: drop characters that would end or escape one.
+  const t = text(value, fallback).replace(/[;{}<>\\]/g, '');
+  return t.trim() || fallback;
+}
+
+// A text style: font and a halo in the shadow colour that keeps the text readable on any picture.
+export function applyTextStyle(el, styleValue, defaults = {}) {
+  const s = obj(styleValue);
+  const st = el.style;
+  st.fontSize = `${clamp(num(s.fontSize, defaults.fontSize || 12), 1, 400)}px`;
+  st.color = color(s.fontColor, '#000000');
+  st.fontFamily = fontFamily(s.fontFamily, 'Arial');
+  st.fontStyle = word(s.fontStyle, ['normal', 'italic', 'oblique'], 'normal');
+  const weight = text(s.fontWeight, defaults.fontWeight || 'normal').toLowerCase();
+  st.fontWeight = /^(normal|bold|bolder|lighter|[1-9]00)$/.test(weight) ? weight : 'normal';
+  const op = clamp(num(s.shadowOpacity, 0.7), 0, 1);
+  if (op > 0) {
+    const c = rgba(color(s.shadowColor, '#FFFFFF'), op);
+    st.textShadow = `-1px -1px 1px ${c}, 1px -1px 1px ${c}, -1px 1px 1px ${c}, 1px 1px 1px ${c}, 0 0 3px ${c}`;
+  } else {
+    st.textShadow = 'none';
+  }
+}
+
+export function applyBoxStyle(el, styleValue, defaults) {
+  const s = obj(styleValue);
+  const st = el.style;
+  const opacity = clamp(num(s.opacity, defaults.opacity), 0, 1);
+  st.backgroundColor = rgba(color(s.backgroundColor, defaults.backgroundColor), opacity);
+  st.padding = `${Math.max(0, num(s.padding, defaults.padding))}px`;
+  st.borderWidth = `${Math.max(0, num(s.borderWidth, defaults.borderWidth))}px`;
+  st.borderStyle = word(s.borderStyle, BORDER_STYLES, 'solid');
+  st.borderColor = color(s.borderColor, '#000000');
+  st.borderRadius = `${Math.max(0, num(s.borderRadius, defaults.borderRadius))}px`;
+  st.fontSize = `${clamp(num(s.fontSize, 12), 1, 400)}px`;
+  st.fontFamily = fontFamily(s.fontFamily, 'Arial, Helvetica, sans-serif');
+  st.color = color(s.color, '#000000');
+  const sh = s.boxShadow === undefined ? defaults.boxShadow : shadowCss(s.boxShadow);
+  st.boxShadow = sh || 'none';
+}
+
+export const LEGEND_BOX = {
+  backgroundColor: '#FFFFFF', padding: 5, borderWidth: 0, borderRadius: 0, opacity: 0.9,
+  boxShadow: '2px 2px 5px 0px #000000',
+};
+
+export const INFOBOX_BOX = {
+  backgroundColor: '#FFFFFF', padding: 0, borderWidth: 1, borderRadius: 5, opacity: 0.9,
+  boxShadow: '10px 10px 0px 0px #000000',
+};
+
+export function applyInfoboxStyle(el, styleValue) {
+  const s = obj(styleValue);
+  applyBoxStyle(el, s, INFOBOX_BOX);
+  const st = el.style;
+  // The infobox is wholly see-through by its opacity (its text included), unlike the legends.
+  st.backgroundColor = color(s.backgroundColor, '#FFFFFF');
+  st.opacity = String(clamp(num(s.opacity, 0.9), 0, 1));
+  const w = num(s.width, 0);
+  const h = num(s.height, 0);
+  st.width = s.width !== undefined && w > 0 ? `${w}px` : '';
+  st.height = s.height !== undefined && h > 0 ? `${h}px` : '';
+  st.overflowWrap = word(s.wordWrap, WRAPS, 'break-word');
+  st.wordWrap = st.overflowWrap;
+  st.overflow = word(s.overflow, OVERFLOWS, 'auto');
+}

@@ -1,0 +1,608 @@
+import L from './leaflet.js';
+import { num, int, bool, text, obj, color, rgba, clamp, round6, formatPoints, resolveUrl } from './values.js';
+import { shadowCss } from './styles.js';
+import { pictureFrame, pictureCrs } from './crs.js';
+import { KIND, KINDS, PANES } from './kinds.js';
+import { createMarker, createMapLabel } from './markers.js';
+import { createShape, areaOptions, highlightOptions, shapeLatLngs } from './shapes.js';
+import {
+  createAnchors, createTitle, createLegend, createCategoryLegend, initialCategories, createControls,
+} from './boxes.js';
+import { Infobox } from './infobox.js';
+import { post, isHosted } from './bridge.js';
+
+const SAFE_LINK = /^(?!\s*(?:javascript|data|vbscript):)/i;
+
+// One map document drawn into one container. Owns the Leaflet map, the overlays by kind and id,
+// the boxes over the map and the infobox.
+export class UserMap {
+  constructor(host, doc, options) {
+    this.host = host;
+    this.doc = obj(doc);
+    this.id = int(this.doc.id, 0);
+    this.base = options.base || '';
+    this.responsive = !!options.responsive;
+    this.exportPage = !!options.exportPage;
+    this.mode = 'normal';
+    this.tool = 'normal';
+    this.entries = {};
+    for (const k of KINDS) this.entries[k.kind] = new Map();
+    this.selected = null;
+    this.editor = null;
+    this.readyCallbacks = [];
+    this.ready = false;
+    this.build();
+  }
+
+  // ----- building ---------------------------------------------------------------------------
+
+  build() {
+    const m = obj(this.doc.map);
+    const div = obj(obj(this.doc.div).style);
+    this.frame = pictureFrame(num(m.width, 0), num(m.height, 0));
+    const boxW = Math.round(num(div.width, 0)) > 0 ? Math.round(num(div.width, 0)) : Math.round(this.frame.width);
+    const boxH = Math.round(num(div.height, 0)) > 0 ? Math.round(num(div.height, 0)) : Math.round(this.frame.height);
+    this.box = { w: boxW, h: boxH, border: Math.max(0, num(div.borderWidth, 0)) };
+
+    const host = this.host;
+    host.classList.add('zorvocustom');
+    host.classList.toggle('zc-export', this.exportPage);
+    host.textContent = '';
+    const outer = document.createElement('div');
+    outer.className = 'zc-frame';
+    const st = outer.style;
+    st.width = `${boxW}px`;
+    st.height = `${boxH}px`;
+    st.borderWidth = `${this.box.border}px`;
+    st.borderStyle = ['none', 'solid', 'dashed', 'dotted'].includes(text(div.borderStyle).toLowerCase())
+      ? text(div.borderStyle).toLowerCase() : 'solid';
+    st.borderColor = color(div.borderColor, '#000000');
+    st.backgroundColor = rgba(color(div.backgroundColor, '#000000'), clamp(num(div.opacity, 0.5), 0, 1));
+    const bgImage = text(div.backgroundImage).trim();
+    if (bgImage) {
+      const url = /^url\(/i.test(bgImage) ? bgImage : `url("${resolveUrl(bgImage, this.base).replace(/["\\\n\r]/g, '')}")`;
+      st.backgroundImage = url;
+      st.backgroundPosition = text(div.backgroundPosition, 'left top');
+      st.backgroundRepeat = text(div.backgroundRepeat, 'repeat');
+      st.backgroundSize = text(div.backgroundSize, 'cover');
+    }
+    st.boxShadow = shadowCss(div.boxShadow) || 'none';
+    const mapEl = document.createElement('div');
+    mapEl.className = 'zc-map';
+    mapEl.style.width = `${boxW}px`;
+    mapEl.style.height = `${boxH}px`;
+    mapEl.setAttribute('role', 'region');
+    mapEl.setAttribute('aria-label', text(obj(m.maptitle).text) || text(this.doc.title) || 'Map');
+    outer.appendChild(mapEl);
+    host.appendChild(outer);
+    this.outer = outer;
+    this.mapEl = mapEl;
+    if (this.responsive) this.makeResponsive();
+
+    const zs = obj(m.zoom_setting);
+    this.zoomSetting = zs;
+    const minZoom = int(zs.minzoomlevel, 1);
+    const maxZoom = Math.max(minZoom, int(zs.maxzoomlevel, 20));
+    this.map = L.map(mapEl, {
+      crs: pictureCrs(this.frame, boxW, boxH),
+      minZoom,
+      maxZoom,
+      zoomControl: false,
+      attributionControl: false,
+      boxZoom: false,
+      dragging: bool(zs.draggable, true),
+      scrollWheelZoom: bool(zs.mouseWheel, true),
+      doubleClickZoom: true,
+      touchZoom: true,
+      keyboard: true,
+      maxBounds: this.frame.bounds.pad(0.05),
+      maxBoundsViscosity: 1,
+      zoomSnap: 1,
+      fadeAnimation: false,
+    });
+    for (const [name, z] of Object.entries(PANES)) {
+      const pane = this.map.createPane(`zc-${name}`);
+      pane.style.zIndex = String(z);
+    }
+
+    this.initialView = this.viewOf(m, zs);
+    this.map.setView(this.initialView.center, this.initialView.zoom, { animate: false });
+
+    const src = text(m.src);
+    if (src) {
+      this.picture = L.imageOverlay(resolveUrl(src, this.base), this.frame.bounds, {
+        pane: 'zc-picture', interactive: false, alt: '',
+      });
+      this.picture.once('load error', () => this.markReady());
+      this.picture.addTo(this.map);
+    }
+
+    this.anchors = createAnchors(mapEl);
+    this.infobox = new Infobox(mapEl, this.doc.infobox, this.base);
+    this.buildControls();
+    this.setTitle(m.maptitle);
+    this.categories = initialCategories(m.categorylegend);
+    this.setCategoryLegend(m.categorylegend);
+
+    for (const k of KINDS) this.setItems(k.kind, m[k.kind], true);
+
+    this.map.on('moveend', () => this.reportView());
+    this.map.on('click', () => {
+      if (this.infobox.pinned) this.infobox.hide();
+    });
+    if (!src) this.markReady();
+  }
+
+  viewOf(m, zs) {
+    const editing = zs.editing && typeof zs.editing === 'object' ? zs.editing : null;
+    const v = editing || m;
+    return {
+      center: L.latLng(num(v.y, 0), num(v.x, 0)),
+      zoom: num(v.zoom, 1),
+      home: { center: L.latLng(num(m.y, 0), num(m.x, 0)), zoom: num(m.zoom, 1) },
+    };
+  }
+
+  makeResponsive() {
+    const host = this.host;
+    host.classList.add('zc-responsive');
+    const fullW = this.box.w + 2 * this.box.border;
+    const fullH = this.box.h + 2 * this.box.border;
+    const fit = () => {
+      const avail = host.clientWidth || fullW;
+      const k = avail / fullW;
+      this.outer.style.transformOrigin = '0 0';
+      this.outer.style.transform = k === 1 ? '' : `scale(${k})`;
+      host.style.height = `${fullH * k}px`;
+      this.scale = k;
+    };
+    fit();
+    if (typeof ResizeObserver === 'function') {
+      this.resizeObserver = new ResizeObserver(fit);
+      this.resizeObserver.observe(host);
+    } else {
+      window.addEventListener('resize', fit);
+    }
+  }
+
+  // A template may draw regions of its own under the overlays (the picture template has none).
+  applyTemplate(template, data) {
+    const t = obj(template);
+    if (typeof t.draw === 'function') {
+      try {
+        t.draw(this, L, obj(data));
+      } catch (e) {
+        // A broken template script leaves the document's own drawing as it is.
+      }
+    }
+  }
+
+  markReady() {
+    if (this.ready) return;
+    this.ready = true;
+    this.host.dataset.zcReady = '1';
+    const cbs = this.readyCallbacks;
+    this.readyCallbacks = [];
+    for (const cb of cbs) cb();
+  }
+
+  whenReady() {
+    return new Promise((resolve) => {
+      if (this.ready) resolve();
+      else this.readyCallbacks.push(resolve);
+    });
+  }
+
+  destroy() {
+    if (this.editor) this.editor.destroy();
+    if (this.resizeObserver) this.resizeObserver.disconnect();
+    this.map.remove();
+    this.host.textContent = '';
+  }
+
+  // ----- controls, title, legends ------------------------------------------------------------
+
+  buildControls() {
+    if (this.controls) this.controls.el.remove();
+    const zs = this.zoomSetting;
+    this.controls = createControls(zs, {
+      home: () => this.map.setView(this.initialView.home.center, this.initialView.home.zoom),
+      zoomIn: () => this.map.zoomIn(),
+      zoomOut: () => this.map.zoomOut(),
+    });
+    const slot = this.anchors.slot(1);
+    slot.insertBefore(this.controls.el, slot.firstChild);
+    this.applyControlVisibility();
+  }
+
+  applyControlVisibility() {
+    const zs = this.zoomSetting;
+    const b = this.controls.buttons;
+    b.home.hidden = !bool(zs.homeControl, true);
+    b.zoomIn.hidden = !bool(zs.zoomControl, true);
+    b.zoomOut.hidden = !bool(zs.zoomControl, true);
+    this.controls.el.hidden = b.home.hidden && b.zoomIn.hidden;
+  }
+
+  setZoomSetting(values) {
+    const v = obj(values);
+    const zs = this.zoomSetting;
+    for (const key of ['homeControl', 'zoomControl', 'draggable', 'mouseWheel']) {
+      if (typeof v[key] === 'boolean') zs[key] = v[key];
+    }
+    this.applyControlVisibility();
+    const drag = bool(zs.draggable, true);
+    if (drag) this.map.dragging.enable();
+    else this.map.dragging.disable();
+    if (bool(zs.mouseWheel, true)) this.map.scrollWheelZoom.enable();
+    else this.map.scrollWheelZoom.disable();
+  }
+
+  setTitle(title) {
+    if (this.titleEl) this.titleEl.remove();
+    const t = obj(title);
+    this.titleEl = createTitle(t);
+    if (this.titleEl) this.anchors.slot(t.anchor === undefined ? 2 : t.anchor).appendChild(this.titleEl);
+  }
+
+  setCategoryLegend(cl) {
+    if (this.catEl) this.catEl.remove();
+    this.catEl = null;
+    const c = obj(cl);
+    this.catLegend = c;
+    const before = this.categories;
+    this.categories = initialCategories(c);
+    // Keep the visitor's choices for categories that are still there.
+    if (before && before !== this.categories && this.catBuilt) {
+      for (const cat of this.categories.switchable) {
+        if (before.switchable.has(cat)) {
+          if (before.shown.has(cat)) this.categories.shown.add(cat);
+          else this.categories.shown.delete(cat);
+        }
+      }
+      if (int(c.mode, 0) === 1 && this.categories.shown.size > 1) {
+        const first = [...this.categories.shown][0];
+        this.categories.shown = new Set([first]);
+      }
+    }
+    this.catBuilt = true;
+    if (bool(c.enable, false)) {
+      this.catEl = createCategoryLegend(c, this.categories.shown, (cat, on, single) => this.toggleCategory(cat, on, single));
+      this.catEl.addEventListener('click', (e) => {
+        if (this.mode === 'edit') {
+          e.preventDefault();
+          post({ object: 'categorylegend', event: 'click' });
+        }
+      }, true);
+      this.stopMapEvents(this.catEl);
+      this.anchors.slot(c.anchor === undefined ? 3 : c.anchor).appendChild(this.catEl);
+    }
+    this.applyCategories();
+  }
+
+  toggleCategory(cat, on, single) {
+    const shown = this.categories.shown;
+    if (single) {
+      shown.clear();
+      shown.add(cat);
+    } else if (on) {
+      shown.add(cat);
+    } else {
+      shown.delete(cat);
+    }
+    this.applyCategories();
+  }
+
+  isShown(entry) {
+    if (this.mode === 'edit' || !this.catEl) return true;
+    const cat = int(entry.item.categoryid, 0);
+    return !this.categories.switchable.has(cat) || this.categories.shown.has(cat);
+  }
+
+  applyCategories() {
+    for (const k of KINDS) {
+      for (const entry of this.entries[k.kind].values()) this.applyShown(entry);
+    }
+  }
+
+  applyShown(entry) {
+    const show = this.isShown(entry);
+    if (entry.legendEl) {
+      entry.legendEl.hidden = !show;
+      return;
+    }
+    if (!entry.layer) return;
+    const on = this.map.hasLayer(entry.layer);
+    if (show && !on) entry.layer.addTo(this.map);
+    else if (!show && on) {
+      this.infobox.hide(entry);
+      entry.layer.remove();
+    }
+  }
+
+  stopMapEvents(el) {
+    L.DomEvent.disableClickPropagation(el);
+    L.DomEvent.disableScrollPropagation(el);
+  }
+
+  // ----- overlays ----------------------------------------------------------------------------
+
+  // items: an object of id -> item, as in the document and in the set calls.
+  setItems(kind, items, initial) {
+    for (const [key, item] of Object.entries(obj(items))) {
+      const id = parseInt(key, 10);
+      if (!Number.isInteger(id) || !item || typeof item !== 'object') continue;
+      this.setItem(kind, id, item, initial);
+    }
+  }
+
+  setItem(kind, id, item, initial) {
+    const list = this.entries[kind];
+    const old = list.get(id);
+    if (old) this.removeEntry(old);
+    const entry = { kind, id, item };
+    if (kind === 'maplegend') {
+      entry.legendEl = createLegend(id, item, this.base);
+      entry.legendEl.addEventListener('click', () => {
+        if (this.mode === 'edit') post({ object: 'maplegend', event: 'click', id });
+      });
+      this.stopMapEvents(entry.legendEl);
+      this.anchors.slot(item.anchor === undefined ? 3 : item.anchor).appendChild(entry.legendEl);
+    } else {
+      entry.layer = this.createLayer(entry);
+    }
+    list.set(id, entry);
+    if (entry.layer) {
+      this.wire(entry);
+      if (KIND[kind].point) entry.layer.options.draggable = this.mode === 'edit' && (this.tool === 'edit' || this.tool === 'maplegend');
+      if (this.isShown(entry)) entry.layer.addTo(this.map);
+    } else if (entry.legendEl) {
+      this.applyShown(entry);
+    }
+    if (!initial && this.selected && this.selected.kind === kind && this.selected.id === id) {
+      this.selected = entry;
+      if (this.editor) this.editor.reselect(entry);
+      else this.markSelected(entry, true);
+    }
+    if (this.editor && !initial) this.editor.prepare(entry);
+    return entry;
+  }
+
+  createLayer(entry) {
+    const interactive = true;
+    const { kind, item } = entry;
+    let layer;
+    if (kind === 'marker') layer = createMarker(item, this, interactive);
+    else if (kind === 'maplabel') layer = createMapLabel(item, this, interactive);
+    else layer = createShape(kind, item, interactive);
+    if (!layer) return null;
+    if (KIND[kind].point) {
+      layer.options.pane = kind === 'marker' ? 'zc-marker' : 'zc-maplabel';
+    } else {
+      layer.options.pane = KIND[kind].area ? 'zc-areas' : 'zc-lines';
+    }
+    layer.zcEntry = entry;
+    return layer;
+  }
+
+  removeEntry(entry) {
+    this.infobox.hide(entry);
+    if (this.editor) this.editor.release(entry);
+    if (entry.layer) entry.layer.remove();
+    if (entry.legendEl) entry.legendEl.remove();
+    this.entries[entry.kind].delete(entry.id);
+  }
+
+  del(kind, id) {
+    const entry = this.entries[kind].get(id);
+    if (!entry) return;
+    if (this.selected === entry) this.selected = null;
+    this.removeEntry(entry);
+  }
+
+  select(kind, id) {
+    const entry = this.entries[kind].get(id);
+    if (this.selected && this.selected !== entry) this.markSelected(this.selected, false);
+    this.selected = entry || null;
+    if (!entry) return;
+    if (this.editor && this.mode === 'edit') this.editor.select(entry);
+    else this.markSelected(entry, true);
+    if (entry.layer && entry.layer.bringToFront) entry.layer.bringToFront();
+  }
+
+  markSelected(entry, on) {
+    const el = entry.layer && (entry.layer._path || entry.layer._icon);
+    if (el) el.classList.toggle('zc-selected', on);
+  }
+
+  nextId(kind) {
+    let max = 0;
+    for (const id of this.entries[kind].keys()) if (id > max) max = id;
+    return max + 1;
+  }
+
+  // ----- interaction -------------------------------------------------------------------------
+
+  wire(entry) {
+    const { layer, kind, item } = entry;
+    const area = KIND[kind].area;
+    const hasInfo = KIND[kind].links && !!text(item.infobox);
+    const hasLink = KIND[kind].links && !!text(item.link).trim();
+    entry.active = hasInfo || hasLink;
+    layer.on('click', (e) => this.onClick(entry, e));
+    layer.on('mouseover', (e) => {
+      if (this.mode === 'edit') return;
+      if (area) layer.setStyle(highlightOptions(item));
+      if (hasInfo && this.infobox.hoverMode && !this.infobox.pinned && !this.touching && !this.exportPage) {
+        this.infobox.show(entry, text(item.infobox), this.eventPoint(e), false);
+      }
+    });
+    layer.on('mousemove', (e) => {
+      if (this.mode !== 'edit') this.infobox.follow(entry, this.eventPoint(e));
+    });
+    layer.on('mouseout', () => {
+      if (area && this.mode !== 'edit') {
+        const { fillColor, fillOpacity } = areaOptions(item);
+        layer.setStyle({ fillColor, fillOpacity });
+      }
+      if (!this.infobox.pinned) this.infobox.hide(entry);
+    });
+    layer.on('add', () => this.decorate(entry));
+    if (KIND[kind].point) {
+      layer.on('dragend', () => this.reportPoint(entry));
+    }
+  }
+
+  // Focus and names for keyboards and screen readers, once the layer has its element.
+  decorate(entry) {
+    const el = entry.layer._icon || entry.layer._path;
+    if (!el) return;
+    const name = text(entry.item.name) || text(obj(entry.item.label).text);
+    if (entry.active) {
+      el.setAttribute('tabindex', '0');
+      el.setAttribute('role', text(entry.item.link).trim() && !text(entry.item.infobox) ? 'link' : 'button');
+      if (name) el.setAttribute('aria-label', name);
+      if (!el.zcKeys) {
+        el.zcKeys = true;
+        el.addEventListener('keydown', (e) => {
+          if (e.key !== 'Enter' && e.key !== ' ') return;
+          e.preventDefault();
+          const cur = el.zcEntry || entry;
+          this.activate(cur, this.elementPoint(el), true);
+        });
+      }
+      el.zcEntry = entry;
+    } else {
+      el.removeAttribute('tabindex');
+    }
+    if (this.selected === entry) this.markSelected(entry, true);
+  }
+
+  eventPoint(e) {
+    if (e && e.containerPoint) return e.containerPoint;
+    return { x: 0, y: 0 };
+  }
+
+  elementPoint(el) {
+    const r = el.getBoundingClientRect();
+    const m = this.mapEl.getBoundingClientRect();
+    const k = this.scale || 1;
+    return { x: (r.left + r.width / 2 - m.left) / k, y: (r.top + r.height / 2 - m.top) / k };
+  }
+
+  onClick(entry, e) {
+    if (e && e.originalEvent) L.DomEvent.stop(e.originalEvent);
+    if (this.mode === 'edit') {
+      if (this.tool === 'edit' || this.tool === 'maplegend') {
+        post({ object: entry.kind, event: 'click', id: entry.id });
+        this.select(entry.kind, entry.id);
+      }
+      return;
+    }
+    post({ object: entry.kind, event: 'click', id: entry.id });
+    this.activate(entry, this.eventPoint(e), false);
+  }
+
+  // What a click, a tap or Enter does in normal mode: show the infobox, follow the link.
+  activate(entry, pos, fromKeyboard) {
+    const item = entry.item;
+    if (!KIND[entry.kind].links || this.exportPage) return;
+    const html = text(item.infobox);
+    const link = text(item.link).trim();
+    const pinned = this.infobox.pinned && this.infobox.isOpenFor(entry);
+    if (html && (!this.infobox.hoverMode || fromKeyboard || this.touching || !link)) {
+      if (!pinned || !link) {
+        this.infobox.show(entry, html, pos, true);
+        if (fromKeyboard) {
+          this.infobox.returnFocus = entry.layer._icon || entry.layer._path;
+          this.infobox.focus();
+        }
+        return;
+      }
+    }
+    if (link) this.openLink(link, text(item.link_target));
+  }
+
+  openLink(url, target) {
+    if (!SAFE_LINK.test(url)) return;
+    if (isHosted()) {
+      post({ object: 'map', event: 'popup', url });
+      return;
+    }
+    const t = target.trim();
+    if (!t || t === '_self') window.location.href = url;
+    else window.open(url, t, t === '_blank' ? 'noopener' : '');
+  }
+
+  reportPoint(entry) {
+    const ll = entry.layer.getLatLng();
+    entry.item.y = round6(ll.lat);
+    entry.item.x = round6(ll.lng);
+    post({ object: entry.kind, event: 'poschange', id: entry.id, x: entry.item.x, y: entry.item.y });
+  }
+
+  reportShape(entry) {
+    const pts = formatPoints(shapeLatLngs(entry.kind, entry.layer));
+    entry.item.points = pts;
+    post({ object: entry.kind, event: 'poschange', id: entry.id, points: pts });
+  }
+
+  reportView() {
+    const c = this.map.getCenter();
+    post({ object: 'map', event: 'poschange', zoom: this.map.getZoom(), x: round6(c.lng), y: round6(c.lat) });
+  }
+
+  // ----- modes -------------------------------------------------------------------------------
+
+  setMode(mode) {
+    const edit = mode !== 'normal';
+    this.mode = edit ? 'edit' : 'normal';
+    this.tool = mode;
+    this.infobox.hide();
+    this.host.classList.toggle('zc-edit', edit);
+    this.host.classList.toggle('zc-drawing', edit && mode !== 'edit' && mode !== 'maplegend');
+    const dragMarkers = edit && (mode === 'edit' || mode === 'maplegend');
+    for (const kind of ['marker', 'maplabel']) {
+      for (const entry of this.entries[kind].values()) this.setDraggable(entry, dragMarkers);
+    }
+    this.applyCategories();
+    if (this.editor) this.editor.setTool(edit ? mode : null);
+  }
+
+  setDraggable(entry, on) {
+    const l = entry.layer;
+    if (!l || !l.dragging) {
+      if (l) l.options.draggable = on;
+      return;
+    }
+    if (on) l.dragging.enable();
+    else l.dragging.disable();
+  }
+
+  attachEditor(factory) {
+    if (this.editor || typeof factory !== 'function') return;
+    this.editor = factory(this, L);
+    if (this.mode === 'edit') this.editor.setTool(this.tool);
+  }
+
+  // ----- answers -----------------------------------------------------------------------------
+
+  getLatLng() {
+    const c = this.map.getCenter();
+    post({ object: 'map', event: 'getlatlng', zoom: this.map.getZoom(), x: round6(c.lng), y: round6(c.lat) });
+  }
+
+  getZoomLimit(event) {
+    post({
+      object: 'map', event, zoom: Math.round(this.map.getZoom()), prezoom: Math.round(this.initialView.home.zoom),
+    });
+  }
+
+  zoomTo(zoom, y, x) {
+    const z = num(zoom, this.map.getZoom());
+    const center = Number.isFinite(Number(y)) && Number.isFinite(Number(x))
+      ? L.latLng(Number(y), Number(x)) : this.map.getCenter();
+    this.map.setView(center, z);
+  }
+}
+
