@@ -1,0 +1,9 @@
+{
+  "category": [
+    {
+      "id": 1,
+      "name": "Custom Image",
+      "templates": "0"
+    }
+  ]
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Filling the page templates of the installation's system folder with a project's values.
+
+// "&", the double quote, "<" and ">" as HTML entities, "&" first; nothing else changes.
+QString HtmlEscape(const QString& text);
+
+// The sharing values that the share page templates take.
+struct TktShareValues {
+  QString title;
+  QString description;
+  QString imagePath;  // relative to the shared folder, "/" separated; empty for none
+  int imageWidth = 0;
+  int imageHeight = 0;
+};
+
+// Replaces "%_PROJECT_ID_%" by the id and "%_BASE_%" by nothing.
+QString FillPageText(const QString& templateText, qint64 projectId);
+// The same, then the share placeholders; `targetName` is the file name of the written page.
+QString FillSharePageText(const QString& templateText, qint64 projectId, const TktShareValues& share,
+                          const QString& baseAddress, const QString& targetName);
+
+// Reads a template (UTF-8; a byte-order mark of its own is dropped) and writes the target as
+// UTF-8 with a byte-order mark, replacing it. False with the file error when either fails.
+bool FillPageFile(const QString& templatePath, const QString& targetPath, qint64 projectId,
+                  QString* error = nullptr);
+bool FillSharePageFile(const QString& templatePath, const QString& targetPath, qint64 projectId,
+                       const TktShareValues& share, const QString& baseAddress,
+                       QString* error = nullptr);

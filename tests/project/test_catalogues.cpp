@@ -1,0 +1,128 @@
+// The four catalogues read from the installation folder, and the id range expansion.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "project/catalogues.h"
+#include "project_test_util.h"
+
+namespace {
+
+TEST(ExpandIdRanges, Table) {
+  const struct {
+    const char* text;
+    const char* expanded;
+  } rows[] = {{"1-3,7,10-11", "1,2,3,7,10,11"},
+              {"5-3", ""},
+              {"4", "4"},
+              {"1-1", "1"},
+              {"1-5,7,12-14", "1,2,3,4,5,7,12,13,14"},
+              {" 1 - 2 , 3", "1,,2,3"},    // blanks separate entries; a lone "-" is no range
+              {"\"8 - 9\",10", "8,9,10"},   // quoted entries may hold blanks
+              {"1-2-3", ""},                // "2-3" is not a whole number
+              {"a-b,6", ",6"},
+              {"1-2000000000", ""},         // a typo must not build gigabytes
+              {"", ""}};
+  for (const auto& row : rows) EXPECT_EQ(ExpandIdRanges(row.text), QString(row.expanded)) << row.text;
+}
+
+TEST(TemplateList, ScansTemplateFolders) {
+  QTemporaryDir tmp;
+  const QString maps = tmp.path() + "/maps/";
+  const QByteArray prefix = "zorvocustom.initUserMap(";
+  WriteFile(maps + "0/zorvocustomusermap_0.js", prefix + "{\"id\":0,\"title\":\"Custom Image\",\"subtitle\":\"Own picture\"});");
+  WriteFile(maps + "12/zorvocustomusermap_12.js", prefix + "{\"title\":\"Old\",\"deprecated\":true});");
+  WriteFile(maps + "13/zorvocustomusermap_13.js", prefix + "{\"subtitle\":\"no title\"});");
+  WriteFile(maps + "14/zorvocustomusermap_14.js", prefix + "{\"title\":");              // broken JSON
+  WriteFile(maps + "15/other.js", "x");                                                   // no user map file
+  WriteFile(maps + "abc/zorvocustomusermap_abc.js", prefix + "{\"title\":\"named\"});");  // not a number
+  WriteFile(maps + "16/zorvocustomusermap_16.js", "XXXXXXXXXXXXXXXXXXXXXXXX\xEF\xBB\xBF{\"title\":\"BOM\"}");
+  TktTemplateList list;
+  list.GetOrAdd(99);  // loading starts from a clear list
+  list.Load(maps);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Item(0).id, 0);
+  EXPECT_EQ(list.Item(0).title, "Custom Image");
+  EXPECT_EQ(list.Item(0).subtitle, "Own picture");
+  EXPECT_FALSE(list.Item(0).deprecated);
+  const TktTemplateItem* old = list.FindById(12);
+  ASSERT_TRUE(old);
+  EXPECT_TRUE(old->deprecated);
+  EXPECT_EQ(list.IndexOfId(16), 2);
+  EXPECT_EQ(list.FindById(13), nullptr);
+
+  TktTemplateList none;
+  none.Load(tmp.path() + "/no-maps/");
+  EXPECT_EQ(none.Count(), 0);
+}
+
+TEST(CategoryLists, ReadAndTolerant) {
+  QTemporaryDir tmp;
+  const QString path = tmp.path() + "/category.js";
+  WriteFile(path, "\xEF\xBB\xBF{\"category\":[{\"id\":1,\"name\":\"Plans\",\"templates\":\"1-3,7\"},"
+                  "\"not an object\",{\"name\":\"no id\"},{\"id\":2,\"name\":\"Maps\",\"templates\":\"0\"},"
+                  "{\"id\":1,\"name\":\"Plans again\",\"templates\":\"4\"}]};trailing");
+  TktTemplateCategoryList categories;
+  categories.Load(path);
+  ASSERT_EQ(categories.Count(), 2);
+  EXPECT_EQ(categories.Item(0).name, "Plans again");
+  EXPECT_EQ(categories.Item(0).templates, "4");
+  EXPECT_EQ(categories.Item(1).templates, "0");
+
+  categories.Load(tmp.path() + "/missing.js");
+  EXPECT_EQ(categories.Count(), 2);
+  WriteFile(tmp.path() + "/broken.js", "{\"category\":[{\"id\":5");
+  categories.Load(tmp.path() + "/broken.js");
+  EXPECT_EQ(categories.Count(), 2) << "invalid JSON leaves the list unchanged";
+
+  WriteFile(tmp.path() + "/iconcategory.js",
+            "{\"category\":[{\"id\":3,\"name\":\"Pins\",\"icons\":\"icon013.svg,icon014.svg\"}]}");
+  TktIconCategoryList icons;
+  icons.Load(tmp.path() + "/iconcategory.js");
+  ASSERT_EQ(icons.Count(), 1);
+  EXPECT_EQ(icons.Item(0).icons, "icon013.svg,icon014.svg");
+
+  WriteFile(tmp.path() + "/installedmap.js", "{\"installedmap\":\"3,17, 42,x\"};");
+  TktInstalledList installed;
+  installed.Load(tmp.path() + "/installedmap.js");
+  ASSERT_EQ(installed.Count(), 3);
+  EXPECT_EQ(installed.Item(2).id, 42);
+}
+
+// The installation's own catalogues must be sound: every category names installed templates
+// and every icon of an icon category exists.
+TEST(InstalledContent, CataloguesMatchTheShippedFiles) {
+  const QString install = QStringLiteral(PF_SOURCE_DIR) + "/data/content/";
+  TktTemplateList templates;
+  templates.Load(install + "maps/");
+  ASSERT_NE(templates.FindById(0), nullptr);
+  EXPECT_FALSE(templates.FindById(0)->title.isEmpty());
+
+  TktTemplateCategoryList categories;
+  categories.Load(install + "category.js");
+  ASSERT_GE(categories.Count(), 1);
+  for (int i = 0; i < categories.Count(); ++i)
+    for (const QString& id : categories.Item(i).templates.split(',', Qt::SkipEmptyParts))
+      EXPECT_NE(templates.FindById(id.toInt()), nullptr) << id.toStdString();
+
+  TktInstalledList installed;
+  installed.Load(install + "installedmap.js");
+
+  TktIconCategoryList icons;
+  icons.Load(install + "iconcategory.js");
+  ASSERT_GE(icons.Count(), 4);
+  QStringList listed;
+  for (int i = 0; i < icons.Count(); ++i)
+    for (const QString& icon : icons.Item(i).icons.split(',', Qt::SkipEmptyParts)) {
+      EXPECT_TRUE(QFileInfo::exists(install + "mapicons/" + icon)) << icon.toStdString();
+      listed.append(icon);
+    }
+  const QStringList shipped = QDir(install + "mapicons").entryList({"icon*.svg"}, QDir::Files);
+  EXPECT_GE(shipped.size(), 60);
+  EXPECT_TRUE(shipped.contains("icon017.svg"));
+  for (const QString& icon : shipped) EXPECT_TRUE(listed.contains(icon)) << "uncategorised " << icon.toStdString();
+}
+
+}  // namespace
