@@ -401,7 +401,7 @@ export class UserMap {
   }
 
   select(kind, id) {
-    const entry = this.entries[kind].get(id);
+    const entry = kind && this.entries[kind] ? this.entries[kind].get(id) : null;
     if (this.selected && this.selected !== entry) this.markSelected(this.selected, false);
     this.selected = entry || null;
     if (!entry) return;
@@ -413,6 +413,18 @@ export class UserMap {
   markSelected(entry, on) {
     const el = entry.layer && (entry.layer._path || entry.layer._icon);
     if (el) el.classList.toggle('zc-selected', on);
+  }
+
+  post(message) {
+    post(message);
+  }
+
+  round(n) {
+    return round6(n);
+  }
+
+  pointsText(latlngs) {
+    return formatPoints(latlngs.map((p) => L.latLng(p)));
   }
 
   nextId(kind) {
@@ -491,7 +503,8 @@ export class UserMap {
   }
 
   onClick(entry, e) {
-    if (e && e.originalEvent) L.DomEvent.stop(e.originalEvent);
+    // Stopped here, the click does not reach the map (which would close or deselect).
+    if (e) L.DomEvent.stopPropagation(e);
     if (this.mode === 'edit') {
       if (this.tool === 'edit' || this.tool === 'maplegend') {
         post({ object: entry.kind, event: 'click', id: entry.id });
