@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -23,6 +24,7 @@
 
 #include "shell/app_setting.h"
 #include "shell/localization.h"
+#include "shell/ui/custom_colors.h"
 #include "shell/ui/language_menu.h"
 #include "shell/ui/translate_window.h"
 
@@ -120,6 +122,8 @@ class TestLocalizationUi : public QObject {
   void languageMenuClickSwitchesAndRemembers();
   void malformedLanguageLeavesTheWindowInEnglish();
   void missingCatalogueDisablesTheMenu();
+  void collectedTextsTranslateBack();
+  void customColorsAreSharedWithTheColorDialog();
 };
 
 // Each row: a property path below the window, a value, whether it is taken, and what to read
@@ -379,6 +383,76 @@ void TestLocalizationUi::missingCatalogueDisablesTheMenu() {
   QVERIFY(menu.Entries().isEmpty());
   QVERIFY(!t.miLanguage->isEnabled());
   QCOMPARE(t.miFile->title(), QStringLiteral("File"));
+}
+
+// What the collector lists for a window is exactly what a language file can change in it.
+void TestLocalizationUi::collectedTextsTranslateBack() {
+  TestWindow t;
+  t.bbLocate->setToolTip("Find the place");
+  t.acFileSave->setToolTip("Save the project");
+  t.edTitle->setPlaceholderText("Map title");
+  auto* unnamed = new QLabel("I have no name", t.window->centralWidget());
+  Q_UNUSED(unnamed);
+  QStringList untranslatable;
+  const auto texts = CollectWindowTexts(t.window.get(), &untranslatable);
+  QStringList keys;
+  for (const auto& pair : texts) keys << pair.first;
+  for (const char* expected :
+       {"Application.frmTest.Caption", "Application.frmTest.miFile.Caption",
+        "Application.frmTest.acFileSave.Caption", "Application.frmTest.acFileSave.Hint",
+        "Application.frmTest.bbLocate.Hint", "Application.frmTest.gbStyle.Caption",
+        "Application.frmTest.cboTarget.Items.String4", "Application.frmTest.listKinds.Items.String1",
+        "Application.frmTest.tsGeneral.Caption", "Application.frmTest.tvFiles.Columns.String1",
+        "Application.frmTest.edTitle.TextHint"})
+    QVERIFY2(keys.contains(expected), expected);
+  QVERIFY(!keys.contains("Application.frmTest.lbTitle.Hint"));  // no tool tip, no key
+  QVERIFY(!keys.contains("Application.frmTest.miLanguage.Hint"));
+  for (const QString& key : keys) QVERIFY2(!key.contains("frmOther") && !key.contains("Other title"), qPrintable(key));
+  QVERIFY(untranslatable.contains("QLabel: I have no name"));
+
+  QByteArray body;
+  for (const auto& [key, value] : texts) {
+    const QStringList parts = key.split('.');
+    QByteArray open, close;
+    for (const QString& part : parts.mid(1)) {
+      open += "<" + part.toUtf8() + ">";
+      close = "</" + part.toUtf8() + ">" + close;
+    }
+    body += open + "<![CDATA[X " + value.toUtf8() + "]]>" + close + "\n";
+  }
+  QTemporaryDir tmp;
+  WriteFile(tmp.path() + "/Language.xml", LanguageXml("Test", body));
+  TdsLocalization engine;
+  QVERIFY2(engine.LoadLanguage(tmp.path() + "/Language.xml"), qPrintable(engine.ErrorString()));
+  QCOMPARE(engine.Values().size(), texts.size());
+  TestWindow fresh;
+  fresh.bbLocate->setToolTip("Find the place");
+  fresh.acFileSave->setToolTip("Save the project");
+  fresh.edTitle->setPlaceholderText("Map title");
+  QCOMPARE(TranslateWindow(fresh.window.get(), "Application.", true, engine), QStringList());
+  QCOMPARE(fresh.miFile->title(), QStringLiteral("X File"));
+  QCOMPARE(fresh.pcPages->tabText(0), QStringLiteral("X General"));
+  QCOMPARE(fresh.tvFiles->headerItem()->text(1), QStringLiteral("X Size"));
+  QCOMPARE(fresh.edTitle->placeholderText(), QStringLiteral("X Map title"));
+}
+
+void TestLocalizationUi::customColorsAreSharedWithTheColorDialog() {
+  TktCustomColorSetting colors;
+  colors.SetSlotColor(0, RGBColor(255, 128, 0));
+  colors.Colors[2] = "FFFFFF";  // white chosen on purpose
+  ApplyCustomColorsToDialog(colors);
+  QCOMPARE(QColorDialog::customColor(0), QColor(255, 128, 0));
+  QCOMPARE(QColorDialog::customColor(1), QColor(Qt::white));
+  // The user changes slot 3 in some colour dialog.
+  QColorDialog::setCustomColor(3, QColor(1, 2, 3));
+  StoreCustomColorsFromDialog(colors);
+  QCOMPARE(colors.Colors[1], QStringLiteral("FFFFFFFF"));  // untouched unused slot stays unused
+  QCOMPARE(colors.Colors[2], QStringLiteral("FFFFFF"));
+  TColor value = 0;
+  QVERIFY(colors.SlotColor(3, value));
+  QCOMPARE(value, RGBColor(1, 2, 3));
+  QVERIFY(colors.SlotColor(0, value));
+  QCOMPARE(value, RGBColor(255, 128, 0));
 }
 
 QTEST_MAIN(TestLocalizationUi)

@@ -15,6 +15,7 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QQueue>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QTabWidget>
@@ -276,14 +277,17 @@ bool SetProperty(QObject* object, const QString& path, bool recursive, const QSt
   return SetPropertyParts(object, path.split(QLatin1Char('.')), recursive, value);
 }
 
-void TranslateWindow(QWidget* window, const QString& prefix, bool recursive,
-                     const TdsLocalization& engine) {
-  if (window == nullptr || window->objectName().isEmpty()) return;
+QStringList TranslateWindow(QWidget* window, const QString& prefix, bool recursive,
+                            const TdsLocalization& engine) {
+  QStringList skipped;
+  if (window == nullptr || window->objectName().isEmpty()) return skipped;
   const QString start = prefix + window->objectName() + QLatin1Char('.');
   for (const auto& [key, value] : engine.Values()) {
-    if (key.startsWith(start, Qt::CaseInsensitive))
-      SetProperty(window, key.mid(start.size()), recursive, value);
+    if (key.startsWith(start, Qt::CaseInsensitive) &&
+        !SetProperty(window, key.mid(start.size()), recursive, value))
+      skipped << key;
   }
+  return skipped;
 }
 
 void TranslateWindow(QWidget* window) {
@@ -291,6 +295,109 @@ void TranslateWindow(QWidget* window) {
 }
 
 namespace {
+// The tool tip Qt makes up for an action from its text, which is not a text of its own.
+QString DerivedToolTip(const QString& text) {
+  QString stripped = text;
+  stripped.remove(QLatin1Char('&'));
+  while (stripped.endsWith(QLatin1Char('.'))) stripped.chop(1);
+  return stripped.trimmed();
+}
+
+class TextCollector {
+ public:
+  TextCollector(QWidget* window, QStringList* unnamed)
+      : m_prefix(QStringLiteral("Application.") + window->objectName() + QLatin1Char('.')),
+        m_unnamed(unnamed) {}
+
+  void Window(QWidget* window) {
+    if (!window->windowTitle().isEmpty()) Add(QStringLiteral("Caption"), window->windowTitle());
+    Descend(window);
+  }
+
+  QList<QPair<QString, QString>> values;
+
+ private:
+  void Add(const QString& path, const QString& text) {
+    if (!text.trimmed().isEmpty()) values.append({m_prefix + path, text});
+  }
+  void Unnamed(QObject* object, const QString& text) {
+    if (m_unnamed && !text.trimmed().isEmpty())
+      *m_unnamed << QString::fromLatin1(object->metaObject()->className()) + QStringLiteral(": ") + text;
+  }
+
+  // Collects one object's own texts under "name.".
+  void Object(QObject* object) {
+    const QString name = object->objectName();
+    const bool named = !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+    if (named && m_seen.contains(name.toLower())) return;  // the first of a name is the one found
+    if (named) m_seen.insert(name.toLower());
+    const QString at = name + QLatin1Char('.');
+    QList<QPair<QString, QString>> own;
+    if (auto* action = qobject_cast<QAction*>(object)) {
+      if (action->isSeparator()) return;
+      own.append({QStringLiteral("Caption"), action->text()});
+      if (action->toolTip() != DerivedToolTip(action->text()))
+        own.append({QStringLiteral("Hint"), action->toolTip()});
+    } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+      own.append({QStringLiteral("Caption"), menu->title()});
+    } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
+      own.append({QStringLiteral("Caption"), group->title()});
+    } else if (auto* label = qobject_cast<QLabel*>(object)) {
+      own.append({QStringLiteral("Caption"), label->text()});
+    } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+      own.append({QStringLiteral("Caption"), button->text()});
+    } else if (auto* page = qobject_cast<QWizardPage*>(object)) {
+      own.append({QStringLiteral("Caption"), page->title()});
+    } else if (auto* widget = qobject_cast<QWidget*>(object)) {
+      if (auto* stack = qobject_cast<QStackedWidget*>(widget->parentWidget()))
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+          if (tabs->indexOf(widget) >= 0)
+            own.append({QStringLiteral("Caption"), tabs->tabText(tabs->indexOf(widget))});
+    }
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+      own.append({QStringLiteral("Hint"), widget->toolTip()});
+      if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        own.append({QStringLiteral("TextHint"), edit->placeholderText()});
+      if (auto* combo = qobject_cast<QComboBox*>(widget))
+        for (int i = 0; i < combo->count(); ++i)
+          own.append({QStringLiteral("Items.String%1").arg(i), combo->itemText(i)});
+      if (auto* list = qobject_cast<QListWidget*>(widget))
+        for (int i = 0; i < list->count(); ++i)
+          own.append({QStringLiteral("Items.String%1").arg(i), list->item(i)->text()});
+      if (auto* tree = qobject_cast<QTreeWidget*>(widget))
+        for (int i = 0; i < tree->columnCount(); ++i)
+          own.append({QStringLiteral("Columns.String%1").arg(i), tree->headerItem()->text(i)});
+      if (auto* table = qobject_cast<QTableWidget*>(widget))
+        for (int i = 0; i < table->columnCount(); ++i)
+          if (QTableWidgetItem* header = table->horizontalHeaderItem(i))
+            own.append({QStringLiteral("Columns.String%1").arg(i), header->text()});
+    }
+    for (const auto& [path, text] : own) {
+      if (named)
+        Add(at + path, text);
+      else if (!path.startsWith(QLatin1String("Hint")))
+        Unnamed(object, text);
+    }
+  }
+
+  // Breadth first, the order in which names are looked up.
+  void Descend(QObject* root) {
+    QQueue<QObject*> queue;
+    queue.enqueue(root);
+    while (!queue.isEmpty()) {
+      for (QObject* child : queue.dequeue()->children()) {
+        if (IsOtherWindow(child)) continue;
+        Object(child);
+        queue.enqueue(child);
+      }
+    }
+  }
+
+  QString m_prefix;
+  QStringList* m_unnamed;
+  QSet<QString> m_seen;
+};
+
 class TranslateOnShow : public QObject {
  public:
   explicit TranslateOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
@@ -303,6 +410,13 @@ class TranslateOnShow : public QObject {
   }
 };
 }  // namespace
+
+QList<QPair<QString, QString>> CollectWindowTexts(QWidget* window, QStringList* unnamed) {
+  if (window == nullptr || window->objectName().isEmpty()) return {};
+  TextCollector collector(window, unnamed);
+  collector.Window(window);
+  return collector.values;
+}
 
 void TranslateWhenShown(QWidget* window) {
   if (window != nullptr) new TranslateOnShow(window);  // owned by the window

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 class QWidget;
@@ -18,9 +21,10 @@ class TdsLocalization;
 //   Columns.StringN column caption N of a tree or table
 //   any other writable text property of the Qt object (by name, without regard to case), and
 //   X.StringN for item N of a string list property X.
-// "Name" never renames anything. Keys that name no object or property are skipped.
-void TranslateWindow(QWidget* window, const QString& prefix, bool recursive,
-                     const TdsLocalization& engine);
+// "Name" never renames anything. Keys that name no object or property are skipped; they are
+// returned (so that checks can find texts for controls that no longer exist).
+QStringList TranslateWindow(QWidget* window, const QString& prefix, bool recursive,
+                            const TdsLocalization& engine);
 // The program's form: the process-wide engine, prefix "Application.", recursive.
 void TranslateWindow(QWidget* window);
 
@@ -34,3 +38,10 @@ bool SetProperty(QObject* object, const QString& path, bool recursive, const QSt
 // Translates the window with the process-wide engine each time it is shown: every dialog of
 // the program calls this once after building its controls.
 void TranslateWhenShown(QWidget* window);
+
+// The texts a window shows, as the keys and values a language file would hold for it
+// ("Application.frmMain.miFile.Caption" -> "&File"): captions, hints, placeholder texts, combo
+// and list items, column captions of every named object of the window (not of other dialogs
+// it owns). Texts of unnamed objects cannot be translated; they are listed in `unnamed` as
+// "class: text". Used to write and to check the language files.
+QList<QPair<QString, QString>> CollectWindowTexts(QWidget* window, QStringList* unnamed = nullptr);
