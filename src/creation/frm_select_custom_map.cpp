@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "shell/folders.h"
+#include "shell/ui/translate_window.h"
 
 // One thumbnail of the New dialog: a picture with a caption, drawn as a card that turns blue
 // while the pointer is over it. A thumbnail without its sample project is disabled.
@@ -78,7 +79,7 @@ class TThumbButton : public QAbstractButton {
       p.drawText(captionBox, Qt::AlignHCenter | Qt::AlignVCenter, caption);
     } else {
       p.drawText(captionBox, Qt::AlignHCenter | Qt::AlignTop, caption);
-      f.setPointSizeF(f.pointSizeF() * 0.85);
+      if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * 0.85);
       p.setFont(f);
       p.drawText(captionBox, Qt::AlignHCenter | Qt::AlignBottom, m_note);
     }
@@ -201,7 +202,7 @@ QString StartDialogStyle::SheetText() {
       "QLabel[muted=\"true\"] { color: #5f6b7a; }");
 }
 
-void StartDialogStyle::Translate(QWidget* dialog) { (void)dialog; }
+void StartDialogStyle::Translate(QWidget* dialog) { TranslateWindow(dialog); }
 
 QString DefaultOpenFileChooser(QWidget* parent, const QString& filter, const QString& startFolder,
                                const QString& defaultSuffix) {

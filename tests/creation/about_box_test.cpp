@@ -1,10 +1,13 @@
 // The About box names the program, its version and every library with its licence.
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 
 #include "creation/frm_about.h"
+#include "shell/localization.h"
 #include "shell/product.h"
 
 class AboutBoxTest : public QObject {
@@ -44,6 +47,21 @@ class AboutBoxTest : public QObject {
     const int row = lines.indexOf(library);
     QVERIFY2(row >= 0, qPrintable(library));
     QVERIFY2(lines.mid(row, 3).join(QLatin1Char(' ')).contains(licence), qPrintable(shown));
+  }
+
+  void translatesItselfWhenShown() {
+    QTemporaryDir folder;
+    QFile f(folder.filePath(QStringLiteral("Language.xml")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<Localization Language=\"Test\"><Application><frmAbout><bbOK><Caption>"
+            "<![CDATA[Fertig]]></Caption></bbOK></frmAbout></Application></Localization>");
+    f.close();
+    QVERIFY(Localization().LoadLanguage(f.fileName()));
+    TfrmAbout about;
+    about.show();
+    Localization().Clear();
+    QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("bbOK"))->text(),
+             QStringLiteral("Fertig"));
   }
 
   void okCloses() {

@@ -1,5 +1,6 @@
 // The New dialog, driven as a user would: clicks on thumbnails and the category list, and file
 // choices given by a stand-in chooser.
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -225,6 +226,30 @@ class NewDialogTest : public QObject {
                       Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(dialog.Choice().Kind, TktStartKind::Nothing);
+    QCOMPARE(dialog.CategoryIndex(), 3);
+  }
+
+  void translatesItselfWhenShown() {
+    QTemporaryDir folder;
+    QVERIFY(LoadTestLanguage(
+        folder.path(),
+        {{QStringLiteral("Application.frmSelectCustomMap.Caption"), QStringLiteral("Neues Bild")},
+         {QStringLiteral("Application.frmSelectCustomMap.bbCancel.Caption"),
+          QStringLiteral("Schließen")},
+         {QStringLiteral("Application.frmSelectCustomMap.lbCategory.Caption"),
+          QStringLiteral("Kategorie:")},
+         {QStringLiteral("Application.frmSelectCustomMap.listCategory.Items.String1"),
+          QStringLiteral("Grundriss")}}));
+    TfrmSelectCustomMap dialog(3);
+    dialog.show();
+    Localization().Clear();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Neues Bild"));
+    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("bbCancel"))->text(),
+             QStringLiteral("Schließen"));
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lbCategory"))->text(),
+             QStringLiteral("Kategorie:"));
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listCategory"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("Grundriss"));
     QCOMPARE(dialog.CategoryIndex(), 3);
   }
 

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 
 #include "creation/frm_select_custom_map.h"
+#include "shell/localization.h"
 
 namespace wizard_test {
 
@@ -44,6 +45,29 @@ inline void Grab(QWidget* w, const QString& name) {
 
 inline QAbstractButton* Thumb(QWidget* dialog, int tag) {
   return dialog->findChild<QAbstractButton*>(QStringLiteral("pnlThumb%1").arg(tag));
+}
+
+// Makes a language file holding the given dotted keys and loads it into the process-wide
+// engine, as choosing a language in the main window does.
+inline bool LoadTestLanguage(const QString& folder,
+                             const QList<QPair<QString, QString>>& texts) {
+  QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<Localization Language=\"Test\">\n");
+  for (const auto& [key, value] : texts) {
+    const QStringList parts = key.split(QLatin1Char('.'));
+    for (const QString& p : parts) xml += QLatin1Char('<') + p + QLatin1Char('>');
+    xml += QStringLiteral("<![CDATA[") + value + QStringLiteral("]]>");
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it)
+      xml += QStringLiteral("</") + *it + QLatin1Char('>');
+    xml += QLatin1Char('\n');
+  }
+  xml += QStringLiteral("</Localization>\n");
+  const QString file = folder + QStringLiteral("/Language.xml");
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(xml.toUtf8());
+  f.close();
+  return Localization().LoadLanguage(file);
 }
 
 }  // namespace wizard_test
