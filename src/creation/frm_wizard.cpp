@@ -1,6 +1,8 @@
 #include "creation/frm_wizard.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QPainter>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,30 +23,71 @@ QString WizardSheet() {
       " stop:0 #1f4e79, stop:1 #2f80c7); border: none; }"
       "QFrame#pnlHeader QLabel { color: #ffffff; background: transparent; }"
       "QLabel#lbVersion { font-size: 17pt; font-weight: 600; }"
-      "QToolButton[start=\"true\"] { background: #ffffff; border: 1px solid #d3d9e0;"
-      " border-radius: 8px; padding: 10px 14px; text-align: left; font-weight: 600;"
-      " color: #1f2933; }"
-      "QToolButton[start=\"true\"]:hover { background: #e3eefd; border: 2px solid #1a73e8; }"
-      "QToolButton[start=\"true\"]:focus { border: 1px solid #1a73e8; }"
       "QToolButton[recent=\"true\"] { border: none; border-radius: 5px; padding: 4px 6px;"
       " color: #1f2933; text-align: left; }"
       "QToolButton[recent=\"true\"]:hover { background: #e3eefd; color: #1a4f9c; }");
 }
 
-QToolButton* StartButton(const QString& name, const QString& text, const QString& icon,
-                         QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setProperty("start", true);
-  b->setText(text);
-  b->setIcon(QIcon(icon));
-  b->setIconSize({40, 40});
-  b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  b->setMinimumHeight(68);
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
-}
+// One of the two big start commands: an icon, the command in bold and a line that says what
+// it leads to. Drawn by hand so that the caption stays the button's text for translation.
+class TStartButton : public QAbstractButton {
+ public:
+  TStartButton(const QString& name, const QString& text, const QString& description,
+               const QString& icon, QWidget* parent)
+      : QAbstractButton(parent), m_description(description) {
+    setObjectName(name);
+    setText(text);
+    setIcon(QIcon(icon));
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override {
+    const int textWidth = std::max(boldMetrics().horizontalAdvance(text()),
+                                   fontMetrics().horizontalAdvance(m_description));
+    return {16 + 40 + 14 + textWidth + 16, 72};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool hot = underMouse();
+    QColor border = hasFocus() || hot ? StartDialogStyle::Accent() : QColor(0xd3, 0xd9, 0xe0);
+    p.setPen(QPen(border, hot ? 2 : 1));
+    p.setBrush(hot ? QColor(0xe3, 0xee, 0xfd) : QColor(Qt::white));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    const int iconTop = (height() - 40) / 2;
+    icon().paint(&p, QRect(16, iconTop, 40, 40));
+    const QRect textBox(16 + 40 + 14, 0, width() - 16 - 40 - 14 - 12, height());
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(QColor(0x1f, 0x29, 0x33));
+    const int gap = 2;
+    const int total = boldMetrics().height() + gap + fontMetrics().height();
+    const int top = (height() - total) / 2;
+    p.drawText(QRect(textBox.x(), top, textBox.width(), boldMetrics().height()),
+               Qt::AlignLeft | Qt::AlignVCenter,
+               boldMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+    p.setFont(font());
+    p.setPen(QColor(0x5f, 0x6b, 0x7a));
+    p.drawText(QRect(textBox.x(), top + boldMetrics().height() + gap, textBox.width(),
+                     fontMetrics().height()),
+               Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(m_description, Qt::ElideRight, textBox.width()));
+  }
+
+ private:
+  QFontMetrics boldMetrics() const {
+    QFont bold = font();
+    bold.setBold(true);
+    return QFontMetrics(bold);
+  }
+  QString m_description;
+};
 
 }  // namespace
 
@@ -98,18 +141,19 @@ TfrmWizard::TfrmWizard(TktAppSetting& settings, QWidget* parent)
   lbStart->setObjectName(QStringLiteral("lbStart"));
   lbStart->setProperty("heading", true);
   startColumn->addWidget(lbStart);
-  QToolButton* sbCreate =
-      StartButton(QStringLiteral("sbCreate"), QStringLiteral("Create New Interactive Image"),
-                  QStringLiteral(":/creation/icons/new_image.svg"), this);
-  QToolButton* sbOpen =
-      StartButton(QStringLiteral("sbOpen"), QStringLiteral("Load Existing Project"),
-                  QStringLiteral(":/creation/icons/open_project.svg"), this);
+  auto* sbCreate = new TStartButton(
+      QStringLiteral("sbCreate"), QStringLiteral("Create New Interactive Image"),
+      QStringLiteral("From a picture, a shapefile or a sample"),
+      QStringLiteral(":/creation/icons/new_image.svg"), this);
+  auto* sbOpen = new TStartButton(QStringLiteral("sbOpen"), QStringLiteral("Load Existing Project"),
+                                  QStringLiteral("Open a project file (.pf5)"),
+                                  QStringLiteral(":/creation/icons/open_project.svg"), this);
   startColumn->addWidget(sbCreate);
   startColumn->addWidget(sbOpen);
   startColumn->addStretch();
   body->addLayout(startColumn, 1);
-  connect(sbCreate, &QToolButton::clicked, this, &TfrmWizard::sbCreateClick);
-  connect(sbOpen, &QToolButton::clicked, this, &TfrmWizard::sbOpenClick);
+  connect(sbCreate, &QAbstractButton::clicked, this, &TfrmWizard::sbCreateClick);
+  connect(sbOpen, &QAbstractButton::clicked, this, &TfrmWizard::sbOpenClick);
 
   // Right: the recent projects, newest first.
   auto* recentCard = new QFrame(this);
