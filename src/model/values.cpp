@@ -94,7 +94,8 @@ void AppendReal(std::string& out, double value) {
   }
   // 15 significant digits in scientific form tell digits and exponent after rounding.
   char buf[48];
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+  *r.ptr = 0;  // to_chars does not terminate; the exponent is read up to here
   const char* p = buf;
   const char* end = r.ptr;
   if (*p == '-') {

@@ -181,3 +181,15 @@ TEST(JsonReader, FirstValueOnlyAndFirstOfEqualNames) {
 }
 
 }  // namespace
+
+namespace {
+// A longer exponent written just before must not leak into the next number's exponent.
+TEST(RealFormSequence, ExponentOfPreviousNumberDoesNotLeak) {
+  EXPECT_EQ(RealText(-1.5e200).toStdString(), "-1.5E200");
+  EXPECT_EQ(RealText(0.41).toStdString(), "0.41");
+  std::string out;
+  AppendReal(out, 1.25e-300);
+  AppendReal(out, 0.41);
+  EXPECT_EQ(out, "1.25E-3000.41");
+}
+}  // namespace
