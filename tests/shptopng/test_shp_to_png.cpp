@@ -357,3 +357,24 @@ TEST_F(ShpToPngTest, WorksWithoutAProgressCallback) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ShpToPngTest, ExtentsBeyondDoublesAreRefused) {
+  struct Row {
+    const char* fault;
+    double lo, hi;
+  };
+  const Row rows[] = {
+      {"extent overflows to infinity", -1e308, 1e308},
+      {"scale overflows to infinity", 0, 1e-310},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    const QString shp = WriteShapefile(path(QStringLiteral("x")), SHPT_ARC, {{{{row.lo, row.lo}, {row.hi, row.hi}}}});
+    const Conversion c = Convert(shp, path(QStringLiteral("x.png")));
+    EXPECT_EQ(c.result, SHPTOPNG_BAD_INPUT);
+    EXPECT_TRUE(c.messages.last().contains(QStringLiteral("too large or too small"))) << c.messages.last().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.png"))));
+  }
+}
+}  // namespace

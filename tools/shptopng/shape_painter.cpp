@@ -44,6 +44,14 @@ Fit fitInto(const ShapeSet& set, int width, int height, double margin) {
 
 }  // namespace
 
+bool ExtentFitsAPicture(const ShapeSet& set, int width, int height) {
+  const Fit fit = fitInto(set, width, height, 0);
+  const double bw = set.maxX - set.minX, bh = set.maxY - set.minY;
+  return std::isfinite(bw) && std::isfinite(bh) && std::isfinite(fit.scale) && fit.scale > 0 &&
+         std::isfinite(fit.offsetX) && std::isfinite(fit.offsetY) &&
+         std::isfinite(bw * fit.scale) && std::isfinite(bh * fit.scale);
+}
+
 Qt::FillRule FillRuleForRings(const ShapeSet& set, const ShapeRecord& record) {
   bool clockwise = false, counter = false;
   for (int r = 0; r < record.partCount; ++r) {

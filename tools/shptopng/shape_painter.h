@@ -17,6 +17,10 @@ struct ShapeStyle {
 QImage PaintShapeSet(const ShapeSet& set, int width, int height, const ShapeStyle& style,
                      const std::function<void(int percent)>& progress);
 
+// False when the shapes' extent, or the scale that fits it into the picture, is beyond what
+// doubles hold (coordinates near 1e308, or a box a few 1e-308 wide).
+bool ExtentFitsAPicture(const ShapeSet& set, int width, int height);
+
 // The fill rule that makes a polygon's rings come out as the file means them: when its rings
 // run both ways, outer rings and holes are told apart by their direction (winding); when all
 // run the same way (wrong or absent winding), alternate rings are holes (even-odd).

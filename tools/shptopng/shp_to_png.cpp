@@ -82,6 +82,10 @@ extern "C" int32_t ConvertShapeToPng(int32_t reserved, const char* shpPath, cons
                          QStringLiteral("The shapes of %1 all lie on one spot; there is no extent to fit into the picture.")
                              .arg(inputName));
 
+    if (!ExtentFitsAPicture(set, width, height))
+      return report.fail(SHPTOPNG_BAD_INPUT,
+                         QStringLiteral("The extent of the shapes in %1 is too large or too small to be drawn.").arg(inputName));
+
     report.say(45, QStringLiteral("Drawing %1 shapes into %2 x %3 pixels").arg(set.records.size()).arg(width).arg(height));
     const ShapeStyle style{fromRgb(regionColor), fromRgb(borderColor), lineWidth};
     const QImage image = PaintShapeSet(set, width, height, style, [&](int p) { report.percent(45 + p * 45 / 100); });
