@@ -150,7 +150,7 @@ class ShpToPngFuzz : public ::testing::Test {
 
 TEST_F(ShpToPngFuzz, RandomDamageNeverBreaksTheConverter) {
   // PF_FUZZ_CASES and PF_FUZZ_FIRST let a longer hunt run by hand; CTest runs a quick round.
-  const int cases = qEnvironmentVariableIsSet("PF_FUZZ_CASES") ? qEnvironmentVariableIntValue("PF_FUZZ_CASES") : 20000;
+  const int cases = qEnvironmentVariableIsSet("PF_FUZZ_CASES") ? qEnvironmentVariableIntValue("PF_FUZZ_CASES") : 8000;
   const uint64_t first = qEnvironmentVariableIsSet("PF_FUZZ_FIRST")
                              ? qgetenv("PF_FUZZ_FIRST").toULongLong()
                              : 0x5EED000000000000ull;

@@ -1,7 +1,11 @@
 #include "shp_to_png.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 
 #include "shape_painter.h"
@@ -96,15 +100,18 @@ extern "C" int32_t ConvertShapeToPng(int32_t reserved, const char* shpPath, cons
     // picture under the output name.
     const QString output = QString::fromUtf8(pngPath);
     report.say(90, QStringLiteral("Writing PNG picture %1").arg(QFileInfo(output).fileName()));
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly))
+    QTemporaryFile file(output + QStringLiteral(".XXXXXX"));
+    if (!file.open())
       return report.fail(SHPTOPNG_WRITE_FAILED, QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
-    if (!image.save(&file, "PNG")) {
-      file.cancelWriting();
+    if (!image.save(&file, "PNG") || !file.flush())
       return report.fail(SHPTOPNG_WRITE_FAILED, QStringLiteral("%1 cannot be written.").arg(output));
-    }
-    if (!file.commit())
-      return report.fail(SHPTOPNG_WRITE_FAILED, QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    // rename() replaces an existing picture in one step, which QFile::rename does not.
+    if (::rename(QFile::encodeName(file.fileName()).constData(), pngPath) != 0)
+      return report.fail(SHPTOPNG_WRITE_FAILED, QStringLiteral("%1 cannot be written: %2").arg(output, QString::fromLocal8Bit(strerror(errno))));
+    file.setAutoRemove(false);
     if (shapesDrawn) *shapesDrawn = int32_t(set.records.size());
     if (shapesSkipped) *shapesSkipped = set.nullCount;
     report.say(100, QStringLiteral("Map image written: %1 (%2 x %3 pixels)").arg(QFileInfo(output).fileName()).arg(width).arg(height));
