@@ -120,6 +120,7 @@ class TestLocalizationUi : public QObject {
   void languageMenuWithOneLanguageAppliesIt();
   void languageMenuWithoutMatchKeepsEnglish();
   void languageMenuClickSwitchesAndRemembers();
+  void switchingBackGivesTheBuiltInTexts();
   void malformedLanguageLeavesTheWindowInEnglish();
   void missingCatalogueDisablesTheMenu();
   void collectedTextsTranslateBack();
@@ -340,6 +341,27 @@ void TestLocalizationUi::languageMenuClickSwitchesAndRemembers() {
 
   menu.Entries()[0]->trigger();
   QCOMPARE(t.miFile->title(), QStringLiteral("File"));
+  QCOMPARE(settings.Language.Language, QStringLiteral("English"));
+}
+
+// The English file holds no window texts: what German changed must still come back.
+void TestLocalizationUi::switchingBackGivesTheBuiltInTexts() {
+  QTemporaryDir tmp;
+  const QString folder = MakeLanguages(tmp, {{"English", "File"}, {"German", "Datei"}});
+  WriteFile(folder + "English/Language.xml", LanguageXml("English", ""));
+  TestWindow t;
+  TktAppSetting settings;
+  settings.Language.Language = "German";
+  TdsLocalization engine;
+  TLanguageMenu menu(t.miLanguage, t.window.get(), settings, engine);
+  menu.Build(folder);
+  QCOMPARE(t.miFile->title(), QStringLiteral("Datei"));
+  QCOMPARE(t.window->windowTitle(), QStringLiteral("caption German"));
+  t.lbTitle->setText("changed by the program");  // not named by any language: left alone
+  menu.Entries()[0]->trigger();
+  QCOMPARE(t.miFile->title(), QStringLiteral("File"));
+  QCOMPARE(t.window->windowTitle(), QStringLiteral("Test window"));
+  QCOMPARE(t.lbTitle->text(), QStringLiteral("changed by the program"));
   QCOMPARE(settings.Language.Language, QStringLiteral("English"));
 }
 

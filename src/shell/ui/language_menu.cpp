@@ -31,6 +31,9 @@ void TLanguageMenu::Build(const QString& languageFolder) {
   m_group->setExclusive(true);
   m_checked = -1;
 
+  if (m_window && m_builtIn.isEmpty())
+    for (const auto& [key, text] : CollectWindowTexts(m_window)) m_builtIn.insert(key, text);
+
   m_engine.LoadCatalogue(languageFolder);  // a broken catalogue gives what was read before
   m_languages = m_engine.Catalogue();
   m_menu->setEnabled(!m_languages.isEmpty());
@@ -62,9 +65,19 @@ bool TLanguageMenu::Choose(int index) {
   }
   if (m_window) m_window->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  QStringList previousKeys;
+  for (const auto& pair : m_engine.Values()) previousKeys << pair.first;
   const bool loaded = m_engine.LoadLanguage(language.FileName);
+  if (loaded && m_window) {
+    const QString start = QStringLiteral("Application.") + m_window->objectName() + QLatin1Char('.');
+    for (const QString& key : previousKeys) {
+      const auto builtIn = m_builtIn.constFind(key);
+      if (builtIn != m_builtIn.constEnd() && !m_engine.Contains(key))
+        SetProperty(m_window, key.mid(start.size()), true, *builtIn);
+    }
+    TranslateWindow(m_window, QStringLiteral("Application."), true, m_engine);
+  }
   if (loaded) {
-    if (m_window) TranslateWindow(m_window, QStringLiteral("Application."), true, m_engine);
     m_checked = index;
     m_entries[index]->setChecked(true);
     m_settings.Language.Language = language.LanguageId;

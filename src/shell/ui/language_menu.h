@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,9 @@ class TktAppSetting;
 
 // The main window's "Language" menu: one radio entry per installed language. Choosing an entry
 // loads that language, translates the window, checks the entry and remembers the choice in the
-// settings; then languageChanged() lets the window set its caption again.
+// settings; then languageChanged() lets the window set its caption again. Texts that the previous
+// language changed and the new one does not name go back to the built-in English, so the English
+// language file needs no window texts of its own.
 class TLanguageMenu : public QObject {
   Q_OBJECT
  public:
@@ -52,4 +55,7 @@ class TLanguageMenu : public QObject {
   QList<QAction*> m_entries;
   QList<TLanguageInfo> m_languages;
   int m_checked = -1;
+  // The window's built-in English texts, taken before any language is applied, so that a
+  // switch gives back what the previous language changed even where the new one is silent.
+  QHash<QString, QString> m_builtIn;
 };

@@ -1,0 +1,164 @@
+// Keeps the shipped language files in step with the real windows: every window text of every
+// shipped language must land on an existing control and property, and (as a warning) every
+// text a window shows should have a German translation.
+//
+// PF_DUMP_LANGUAGE=<file> writes the built-in texts of all windows below in language-file form,
+// as the start for a new translation.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "creation/frm_about.h"
+#include "creation/frm_select_custom_map.h"
+#include "shell/folders.h"
+#include "shell/localization.h"
+#include "shell/ui/translate_window.h"
+
+namespace {
+struct WindowMaker {
+  QString name;
+  std::function<std::unique_ptr<QWidget>()> make;
+};
+
+// Every window and dialog of the program that carries texts.
+QList<WindowMaker> Windows() {
+  return {
+      {"frmAbout", [] { return std::make_unique<TfrmAbout>(); }},
+      {"frmSelectCustomMap", [] { return std::make_unique<TfrmSelectCustomMap>(-1); }},
+  };
+}
+
+// Texts that stay as they are in every language: names, numbers, texts the program fills in.
+bool NotTranslated(const QString& key) {
+  static const QRegularExpression pattern(QStringLiteral(
+      "^Application\\.("
+      "frmAbout\\.(lbProductName|lbVersion)\\.Caption"
+      "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
+      ")$"));
+  return pattern.match(key).hasMatch();
+}
+
+QString LanguageFolder() { return QStringLiteral(PF_SOURCE_DIR "/data/content/languages/"); }
+
+QString Cdata(const QString& text) {
+  QString safe = text;
+  safe.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+  return QStringLiteral("<![CDATA[") + safe + QStringLiteral("]]>");
+}
+
+// Nested elements from dotted keys, in the order of the keys.
+QString ToXml(const QList<QPair<QString, QString>>& values, const QString& language) {
+  QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Localization Language=\"%1\">\n").arg(language);
+  QStringList open;
+  for (const auto& [key, value] : values) {
+    const QStringList parts = key.split(QLatin1Char('.'));
+    const QStringList elements = parts.mid(0, parts.size() - 1);
+    int same = 0;
+    while (same < open.size() && same < elements.size() && open[same] == elements[same]) ++same;
+    while (open.size() > same) {
+      const QString indent(open.size() * 2, QLatin1Char(' '));
+      out += indent + QStringLiteral("</") + open.takeLast() + QStringLiteral(">\n");
+    }
+    for (int i = same; i < elements.size(); ++i) {
+      open << elements[i];
+      out += QString(open.size() * 2, QLatin1Char(' ')) + QLatin1Char('<') + elements[i] + QStringLiteral(">\n");
+    }
+    out += QString((open.size() + 1) * 2, QLatin1Char(' ')) + QLatin1Char('<') + parts.last() +
+           QLatin1Char('>') + Cdata(value) + QStringLiteral("</") + parts.last() + QStringLiteral(">\n");
+  }
+  while (!open.isEmpty()) {
+    const QString indent(open.size() * 2, QLatin1Char(' '));
+    out += indent + QStringLiteral("</") + open.takeLast() + QStringLiteral(">\n");
+  }
+  return out + QStringLiteral("</Localization>\n");
+}
+}  // namespace
+
+class TestLanguageFiles : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase();
+  void everyKeyLandsOnARealControl_data();
+  void everyKeyLandsOnARealControl();
+  void germanCoversEveryWindowText();
+  void englishNeedsNoWindowTexts();
+
+ private:
+  QTemporaryDir m_userData;
+};
+
+void TestLanguageFiles::initTestCase() {
+  SetFolders(TktFolders::Build(QStringLiteral(PF_INSTALL_DIR), m_userData.path()));
+  const QByteArray dump = qgetenv("PF_DUMP_LANGUAGE");
+  if (dump.isEmpty()) return;
+  QList<QPair<QString, QString>> all;
+  QStringList unnamed;
+  for (const WindowMaker& maker : Windows()) {
+    std::unique_ptr<QWidget> window = maker.make();
+    all += CollectWindowTexts(window.get(), &unnamed);
+  }
+  QFile out(QString::fromLocal8Bit(dump));
+  QVERIFY(out.open(QIODevice::WriteOnly));
+  out.write(ToXml(all, QStringLiteral("English")).toUtf8());
+  for (const QString& text : unnamed) qInfo("unnamed: %s", qPrintable(text));
+}
+
+void TestLanguageFiles::everyKeyLandsOnARealControl_data() {
+  QTest::addColumn<QString>("file");
+  TdsLocalization engine;
+  QVERIFY2(engine.LoadCatalogue(LanguageFolder()), qPrintable(engine.ErrorString()));
+  for (const TLanguageInfo& info : engine.Catalogue())
+    QTest::newRow(qPrintable(info.LanguageId)) << info.FileName;
+}
+
+void TestLanguageFiles::everyKeyLandsOnARealControl() {
+  QFETCH(QString, file);
+  TdsLocalization engine;
+  QVERIFY2(engine.LoadLanguage(file), qPrintable(engine.ErrorString()));
+  QStringList known;
+  for (const WindowMaker& maker : Windows()) {
+    known << QStringLiteral("Application.") + maker.name + QLatin1Char('.');
+    std::unique_ptr<QWidget> window = maker.make();
+    QCOMPARE(window->objectName(), maker.name);
+    const QStringList skipped = TranslateWindow(window.get(), QStringLiteral("Application."), true, engine);
+    QVERIFY2(skipped.isEmpty(), qPrintable(QStringLiteral("no such control or property: ") + skipped.join(QStringLiteral(", "))));
+  }
+  for (const auto& [key, value] : engine.Values()) {
+    if (!key.startsWith(QLatin1String("Application."))) continue;
+    bool windowKnown = false;
+    for (const QString& prefix : known) windowKnown = windowKnown || key.startsWith(prefix);
+    QVERIFY2(windowKnown, qPrintable(QStringLiteral("text for a window that does not exist: ") + key));
+  }
+}
+
+// Missing translations are reported, not failed: a new control should not stop the build, but
+// the list shows what to add (in language-file form).
+void TestLanguageFiles::germanCoversEveryWindowText() {
+  TdsLocalization engine;
+  QVERIFY(engine.LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
+  QList<QPair<QString, QString>> missing;
+  for (const WindowMaker& maker : Windows()) {
+    std::unique_ptr<QWidget> window = maker.make();
+    for (const auto& pair : CollectWindowTexts(window.get()))
+      if (!engine.Contains(pair.first) && !NotTranslated(pair.first)) missing << pair;
+  }
+  if (!missing.isEmpty())
+    qWarning("German texts missing:\n%s", qPrintable(ToXml(missing, QStringLiteral("German"))));
+}
+
+// The built-in texts are English; the English file must not fight them with stale copies.
+void TestLanguageFiles::englishNeedsNoWindowTexts() {
+  TdsLocalization engine;
+  QVERIFY(engine.LoadLanguage(LanguageFolder() + QStringLiteral("English/Language.xml")));
+  for (const auto& pair : engine.Values())
+    QVERIFY2(!pair.first.startsWith(QLatin1String("Application.")), qPrintable(pair.first));
+}
+
+QTEST_MAIN(TestLanguageFiles)
+#include "test_language_files.moc"
