@@ -142,28 +142,28 @@ void TktTemplateList::Load(const QString& mapsFolder) {
     const QString title = StringMember(document, "title", &hasTitle);
     if (!hasTitle) continue;
     TktTemplateItem& item = GetOrAdd(int(id));
-    item.title = title;
+    item.Title = title;
     bool present = false;
     const QString subtitle = StringMember(document, "subtitle", &present);
-    if (present) item.subtitle = subtitle;
+    if (present) item.Subtitle = subtitle;
     const rapidjson::Value* deprecated = Member(document, "deprecated");
-    if (deprecated && deprecated->IsBool()) item.deprecated = deprecated->GetBool();
+    if (deprecated && deprecated->IsBool()) item.Deprecated = deprecated->GetBool();
   }
 }
 
 void TktTemplateCategoryList::Load(const QString& path) {
   ForEachCategory(path, [this](int id, const rapidjson::Value& element) {
     TktTemplateCategory& category = GetOrAdd(id);
-    category.name = StringMember(element, "name");
-    category.templates = ExpandIdRanges(StringMember(element, "templates"));
+    category.Name = StringMember(element, "name");
+    category.Templates = ExpandIdRanges(StringMember(element, "templates"));
   });
 }
 
 void TktIconCategoryList::Load(const QString& path) {
   ForEachCategory(path, [this](int id, const rapidjson::Value& element) {
     TktIconCategory& category = GetOrAdd(id);
-    category.name = StringMember(element, "name");
-    category.icons = StringMember(element, "icons");
+    category.Name = StringMember(element, "name");
+    category.Icons = StringMember(element, "icons");
   });
 }
 

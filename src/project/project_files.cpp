@@ -38,7 +38,7 @@ QString ProjectFileTarget(const QString& path) {
   QString name = info.fileName();
   const int dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot >= 0) name.truncate(dot);
-  return IncludeBackslash(info.path()) + name + QStringLiteral(".pf5");
+  return IncludeBackslash(info.absolutePath()) + name + QStringLiteral(".pf5");
 }
 
 qint64 FindDataFileId(const QString& folder) {

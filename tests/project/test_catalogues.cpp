@@ -43,13 +43,13 @@ TEST(TemplateList, ScansTemplateFolders) {
   list.GetOrAdd(99);  // loading starts from a clear list
   list.Load(maps);
   ASSERT_EQ(list.Count(), 3);
-  EXPECT_EQ(list.Item(0).id, 0);
-  EXPECT_EQ(list.Item(0).title, "Custom Image");
-  EXPECT_EQ(list.Item(0).subtitle, "Own picture");
-  EXPECT_FALSE(list.Item(0).deprecated);
+  EXPECT_EQ(list.Item(0).Id, 0);
+  EXPECT_EQ(list.Item(0).Title, "Custom Image");
+  EXPECT_EQ(list.Item(0).Subtitle, "Own picture");
+  EXPECT_FALSE(list.Item(0).Deprecated);
   const TktTemplateItem* old = list.FindById(12);
   ASSERT_TRUE(old);
-  EXPECT_TRUE(old->deprecated);
+  EXPECT_TRUE(old->Deprecated);
   EXPECT_EQ(list.IndexOfId(16), 2);
   EXPECT_EQ(list.FindById(13), nullptr);
 
@@ -67,9 +67,9 @@ TEST(CategoryLists, ReadAndTolerant) {
   TktTemplateCategoryList categories;
   categories.Load(path);
   ASSERT_EQ(categories.Count(), 2);
-  EXPECT_EQ(categories.Item(0).name, "Plans again");
-  EXPECT_EQ(categories.Item(0).templates, "4");
-  EXPECT_EQ(categories.Item(1).templates, "0");
+  EXPECT_EQ(categories.Item(0).Name, "Plans again");
+  EXPECT_EQ(categories.Item(0).Templates, "4");
+  EXPECT_EQ(categories.Item(1).Templates, "0");
 
   categories.Load(tmp.path() + "/missing.js");
   EXPECT_EQ(categories.Count(), 2);
@@ -82,13 +82,13 @@ TEST(CategoryLists, ReadAndTolerant) {
   TktIconCategoryList icons;
   icons.Load(tmp.path() + "/iconcategory.js");
   ASSERT_EQ(icons.Count(), 1);
-  EXPECT_EQ(icons.Item(0).icons, "icon013.svg,icon014.svg");
+  EXPECT_EQ(icons.Item(0).Icons, "icon013.svg,icon014.svg");
 
   WriteFile(tmp.path() + "/installedmap.js", "{\"installedmap\":\"3,17, 42,x\"};");
   TktInstalledList installed;
   installed.Load(tmp.path() + "/installedmap.js");
   ASSERT_EQ(installed.Count(), 3);
-  EXPECT_EQ(installed.Item(2).id, 42);
+  EXPECT_EQ(installed.Item(2).Id, 42);
 }
 
 // The installation's own catalogues must be sound: every category names installed templates
@@ -98,13 +98,13 @@ TEST(InstalledContent, CataloguesMatchTheShippedFiles) {
   TktTemplateList templates;
   templates.Load(install + "maps/");
   ASSERT_NE(templates.FindById(0), nullptr);
-  EXPECT_FALSE(templates.FindById(0)->title.isEmpty());
+  EXPECT_FALSE(templates.FindById(0)->Title.isEmpty());
 
   TktTemplateCategoryList categories;
   categories.Load(install + "category.js");
   ASSERT_GE(categories.Count(), 1);
   for (int i = 0; i < categories.Count(); ++i)
-    for (const QString& id : categories.Item(i).templates.split(',', Qt::SkipEmptyParts))
+    for (const QString& id : categories.Item(i).Templates.split(',', Qt::SkipEmptyParts))
       EXPECT_NE(templates.FindById(id.toInt()), nullptr) << id.toStdString();
 
   TktInstalledList installed;
@@ -115,7 +115,7 @@ TEST(InstalledContent, CataloguesMatchTheShippedFiles) {
   ASSERT_GE(icons.Count(), 4);
   QStringList listed;
   for (int i = 0; i < icons.Count(); ++i)
-    for (const QString& icon : icons.Item(i).icons.split(',', Qt::SkipEmptyParts)) {
+    for (const QString& icon : icons.Item(i).Icons.split(',', Qt::SkipEmptyParts)) {
       EXPECT_TRUE(QFileInfo::exists(install + "mapicons/" + icon)) << icon.toStdString();
       listed.append(icon);
     }

@@ -1,0 +1,281 @@
+#include "project/project_ops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "model/data_file.h"
+#include "project/picture.h"
+#include "shell/file_ops.h"
+#include "shell/text_helpers.h"
+
+namespace {
+
+const QString kCoreScript = QStringLiteral("zorvocustomcore.js");
+const QString kArchiveName = QStringLiteral("plotforgeproject.pf5");
+
+// A private folder inside the project staging folder, removed when it goes out of scope, so
+// that two commands (or a file opened from the staging folder itself) never collide.
+std::unique_ptr<QTemporaryDir> MakeStagingArea(const TktFolders& folders, const QString& purpose) {
+  QDir().mkpath(folders.ProjectStagingFolder);
+  auto dir = std::make_unique<QTemporaryDir>(folders.ProjectStagingFolder + purpose +
+                                             QStringLiteral("-XXXXXX"));
+  if (!dir->isValid()) return nullptr;
+  return dir;
+}
+
+// Copies a file over another; a missing source is skipped without a word.
+void CopyOver(const QString& source, const QString& target) {
+  if (!QFileInfo(source).isFile()) return;
+  ReplaceFileFrom(source, target);
+}
+
+// Older projects kept their icons in "icons/": move them into "mapicons/" and point the markers
+// there. Only a whole "icons" path component is renamed, never the one inside "mapicons/".
+void ConvertOlderIconFolder(const TktFolders& folders, TktUserMap& map) {
+  const QString oldFolder = folders.PreviewFolder + QStringLiteral("icons/");
+  const QFileInfo info(oldFolder);
+  if (!info.isDir() || info.isSymLink()) return;
+  CopyFolderTree(oldFolder, folders.PreviewIconFolder);
+  EmptyFolder(oldFolder);
+  QDir(folders.PreviewFolder).rmdir(QStringLiteral("icons"));
+  static const QRegularExpression component(QStringLiteral("(^|/)icons/"));
+  for (TktMarkerItem& marker : map.Map.Markers)
+    marker.Icon.Path.replace(component, QStringLiteral("\\1mapicons/"));
+}
+
+bool IsInsideFolder(const QString& path, const QString& folder) {
+  const QString file = QFileInfo(path).absoluteFilePath();
+  const QString base = QDir(folder).absolutePath();
+  return !folder.isEmpty() && file.contains(base, Qt::CaseInsensitive);
+}
+
+// Steps shared by opening and creating once the new document is in hand: installed core and
+// icons, media folder, data file, pages. Page problems are reported in `detail` only: the
+// project itself is sound, and the installation's pages can be repaired without it.
+bool FinishWorkingFolder(const TktFolders& folders, TktProject& project, QString& detail) {
+  CopyOver(folders.SystemFolder + kCoreScript, folders.PreviewFolder + kCoreScript);
+  CopyFolderTree(folders.InstallIconFolder, folders.PreviewIconFolder);
+  QDir().mkpath(folders.MediaFolder);
+  if (!WritePreviewDataFile(folders, project, &detail)) return false;
+  QString pageError;
+  if (!FillLayoutPages(folders, project, &pageError)) detail = pageError;
+  return true;
+}
+
+}  // namespace
+
+QString PreviewDataFilePath(const TktFolders& folders, const TktProject& project) {
+  return DataFilePath(folders.PreviewFolder, project.ProjectId);
+}
+
+bool WritePreviewDataFile(const TktFolders& folders, const TktProject& project, QString* error) {
+  QDir().mkpath(folders.PreviewFolder);
+  return project.SaveDataFile(PreviewDataFilePath(folders, project), error);
+}
+
+bool FillLayoutPages(const TktFolders& folders, const TktProject& project, QString* error) {
+  bool ok = true;
+  for (const QString& page : LayoutPageNames()) {
+    QString pageError;
+    if (!project.FillPageTemplate(folders.SystemFolder + page, folders.PreviewFolder + page,
+                                  &pageError)) {
+      if (ok && error) *error = pageError;
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+TktProjectReferences ProjectReferences(const TktUserMap& map) {
+  TktProjectReferences refs;
+  const TktMap& m = map.Map;
+  refs.hasMarker = m.Markers.Count() > 0;
+  for (const TktMarkerItem& marker : m.Markers) refs.iconPaths.append(marker.Icon.Path);
+  for (const TktMapLegendItem& legend : m.MapLegends)
+    for (const TktMapLegendKeyItem& key : legend.Items)
+      if (key.Type == kKeyIcon) refs.iconPaths.append(key.Image);
+  const auto addInfoboxes = [&refs](const auto& list) {
+    for (const auto& item : list) refs.infoboxHtmls.append(item.Infobox);
+  };
+  addInfoboxes(m.Markers);
+  addInfoboxes(m.MapPaths);
+  addInfoboxes(m.MapCurves);
+  addInfoboxes(m.MapPolys);
+  addInfoboxes(m.MapRects);
+  addInfoboxes(m.MapCircles);
+  refs.shareImagePath = map.ShareSetting.ImagePath;
+  return refs;
+}
+
+TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bool compactJson,
+                              const TktArchiveProgress& progress) {
+  TktOpenResult result;
+  if (!QFileInfo(path).isFile()) {
+    result.message = ProjectMessages::DoesNotExist;
+    return result;
+  }
+  const auto staging = MakeStagingArea(folders, QStringLiteral("open"));
+  if (!staging) {
+    result.message = ProjectMessages::NotValid;
+    result.detail = QStringLiteral("cannot make a staging folder in %1").arg(folders.ProjectStagingFolder);
+    return result;
+  }
+  const QString unpacked = staging->path() + QStringLiteral("/unpacked/");
+  if (!UnpackArchive(path, unpacked, &result.detail, {}, progress)) {
+    result.message = ProjectMessages::NotValid;
+    return result;
+  }
+  const qint64 id = FindDataFileId(unpacked);
+  if (id <= 0) {
+    result.message = ProjectMessages::MissingDataFile;
+    result.detail = QStringLiteral("no zorvocustomusermap_N.js with N above 0");
+    return result;
+  }
+  auto project = std::make_unique<TktProject>();
+  if (!project->LoadDataFile(DataFilePath(unpacked, id), &result.detail)) {
+    result.message = ProjectMessages::MissingDataFile;
+    return result;
+  }
+
+  // From here on the preview folder belongs to the new project.
+  EmptyFolder(folders.PreviewFolder);
+  QDir().mkpath(folders.PreviewFolder);
+  if (!MoveFolderContents(unpacked, folders.PreviewFolder)) {
+    EmptyFolder(folders.PreviewFolder);
+    result.message = ProjectMessages::NotValid;
+    result.detail = QStringLiteral("cannot fill the preview folder %1").arg(folders.PreviewFolder);
+    return result;
+  }
+  project->ProjectId = id;
+  project->UserMap.Id = id;
+  project->ProjectPath =
+      IsInsideFolder(path, folders.SystemFolder) ? QString() : QFileInfo(path).absoluteFilePath();
+  project->TemplateMapId = project->UserMap.Map.Id;
+  project->CompactJson = compactJson;
+  ConvertOlderIconFolder(folders, project->UserMap);
+  if (!FinishWorkingFolder(folders, *project, result.detail)) {
+    EmptyFolder(folders.PreviewFolder);
+    result.message = ProjectMessages::NotValid;
+    return result;
+  }
+  result.project = std::move(project);
+  return result;
+}
+
+TktSaveResult SaveProjectFile(const TktFolders& folders, TktProject& project, const QString& path,
+                              const TktArchiveProgress& progress) {
+  TktSaveResult result;
+  result.target = ProjectFileTarget(path);
+  result.message = ProjectMessages::UnableToSave;
+  if (!WritePreviewDataFile(folders, project, &result.detail)) return result;
+  const auto staging = MakeStagingArea(folders, QStringLiteral("save"));
+  if (!staging) {
+    result.detail = QStringLiteral("cannot make a staging folder in %1").arg(folders.ProjectStagingFolder);
+    return result;
+  }
+  const QString archive = staging->path() + QLatin1Char('/') + kArchiveName;
+  const auto entries = ProjectArchiveEntries(folders.PreviewFolder, ProjectReferences(project.UserMap));
+  if (!PackArchive(entries, archive, &result.detail, progress)) return result;
+  if (!ReplaceFileFrom(archive, result.target, &result.detail)) return result;
+  result.ok = true;
+  result.message.clear();
+  project.ProjectPath = result.target;
+  project.Modified = false;
+  return result;
+}
+
+bool RenewProjectId(const TktFolders& folders, TktProject& project, QString* error) {
+  const QString oldDataFile = PreviewDataFilePath(folders, project);
+  qint64 id = NewProjectId();
+  // The same millisecond of another day would name the same file; any other id will do.
+  if (id == project.ProjectId) id = (id + 1) % (qint64(24) * 60 * 60 * 1000);
+  const qint64 oldId = project.ProjectId;
+  const long long oldDocumentId = project.UserMap.Id;
+  project.ProjectId = id;
+  project.UserMap.Id = id;
+  if (!WritePreviewDataFile(folders, project, error)) {
+    project.ProjectId = oldId;
+    project.UserMap.Id = oldDocumentId;
+    return false;
+  }
+  QFile::remove(oldDataFile);
+  return FillLayoutPages(folders, project, error);
+}
+
+TktSaveResult SaveProjectFileAs(const TktFolders& folders, TktProject& project, const QString& path,
+                                const TktArchiveProgress& progress) {
+  QString error;
+  if (!RenewProjectId(folders, project, &error)) {
+    TktSaveResult result;
+    result.target = ProjectFileTarget(path);
+    result.message = ProjectMessages::UnableToSave;
+    result.detail = error;
+    return result;
+  }
+  return SaveProjectFile(folders, project, path, progress);
+}
+
+TktOpenResult CreateProjectFromPicture(const TktFolders& folders, long long templateMapId,
+                                       const QString& picturePath, bool compactJson) {
+  TktOpenResult result;
+  TktPictureSize size;
+  if (!ReadPictureSize(picturePath, size, &result.message)) {
+    result.detail = result.message;
+    return result;
+  }
+  auto project = std::make_unique<TktProject>();
+  const QString templateDataFile = TemplateDataFilePath(folders.TemplateFolder, templateMapId);
+  if (!project->LoadDataFile(templateDataFile, &result.detail)) {
+    result.message = QStringLiteral("Unable to read the map template %1.").arg(templateMapId);
+    return result;
+  }
+  // The picture goes through the staging folder: it may lie in the preview folder itself.
+  const auto staging = MakeStagingArea(folders, QStringLiteral("new"));
+  const QString pictureName = QFileInfo(picturePath).fileName();
+  const QString stagedPicture = staging ? staging->path() + QLatin1Char('/') + pictureName : QString();
+  if (!staging || !QFile::copy(picturePath, stagedPicture)) {
+    result.message = QStringLiteral("Unable to copy the picture %1.").arg(pictureName);
+    return result;
+  }
+
+  EmptyFolder(folders.PreviewFolder);
+  QDir().mkpath(folders.PreviewFolder);
+  const QString templateFolder = IncludeBackslash(folders.TemplateFolder);
+  CopyOver(TemplateMapScriptPath(templateFolder, templateMapId),
+           MapScriptPath(folders.PreviewFolder, templateMapId));
+  CopyOver(TemplateMapDataScriptPath(templateFolder, templateMapId),
+           MapDataScriptPath(folders.PreviewFolder, templateMapId));
+  const QString previewPicture = folders.PreviewFolder + pictureName;
+  if (!QDir().rename(stagedPicture, previewPicture)) QFile::copy(stagedPicture, previewPicture);
+
+  project->ProjectId = NewProjectId();
+  project->UserMap.Id = project->ProjectId;
+  project->TemplateMapId = templateMapId;
+  project->UserMap.Map.Id = templateMapId;
+  project->CompactJson = compactJson;
+  TktMap& map = project->UserMap.Map;
+  map.Src = pictureName;
+  map.Width = size.width;
+  map.Height = size.height;
+  project->UserMap.Div.Style.Width = size.width;
+  project->UserMap.Div.Style.Height = size.height;
+  if (!FinishWorkingFolder(folders, *project, result.detail)) {
+    result.message = QStringLiteral("Unable to write the project's data file.");
+    return result;
+  }
+  result.project = std::move(project);
+  return result;
+}
+
+bool UpdateTemplateMapScript(const TktFolders& folders, const TktProject& project, QString* error) {
+  const QString source =
+      TemplateMapScriptPath(IncludeBackslash(folders.TemplateFolder), project.TemplateMapId);
+  if (!QFileInfo(source).isFile()) {
+    if (error) *error = QStringLiteral("%1 does not exist").arg(source);
+    return false;
+  }
+  return ReplaceFileFrom(source, MapScriptPath(folders.PreviewFolder, project.TemplateMapId), error);
+}
