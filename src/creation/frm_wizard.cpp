@@ -28,9 +28,15 @@ QString WizardSheet() {
       "QToolButton[recent=\"true\"]:hover { background: #e3eefd; color: #1a4f9c; }");
 }
 
+}  // namespace
+
 // One of the two big start commands: an icon, the command in bold and a line that says what
 // it leads to. Drawn by hand so that the caption stays the button's text for translation.
 class TStartButton : public QAbstractButton {
+  Q_OBJECT
+  // A property, so that language files reach it as "sbCreate.Description".
+  Q_PROPERTY(QString Description READ Description WRITE SetDescription)
+
  public:
   TStartButton(const QString& name, const QString& text, const QString& description,
                const QString& icon, QWidget* parent)
@@ -49,6 +55,12 @@ class TStartButton : public QAbstractButton {
     return {16 + 40 + 14 + textWidth + 16, 72};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
+  QString Description() const { return m_description; }
+  void SetDescription(const QString& text) {
+    m_description = text;
+    updateGeometry();
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -88,8 +100,6 @@ class TStartButton : public QAbstractButton {
   }
   QString m_description;
 };
-
-}  // namespace
 
 QString HelpPageAddress() {
   const QString page = Folders().InstallFolder + QStringLiteral("help/index.html");
@@ -258,3 +268,5 @@ void TfrmWizard::ChooseOpen(const QString& path) {
   m_choice.ProjectPath = path;
   accept();
 }
+
+#include "frm_wizard.moc"

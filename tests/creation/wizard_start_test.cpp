@@ -90,6 +90,8 @@ class StartWizardTest : public QObject {
         {{QStringLiteral("Application.frmWizard.Caption"), QStringLiteral("Assistent")},
          {QStringLiteral("Application.frmWizard.sbCreate.Caption"),
           QStringLiteral("Neues interaktives Bild")},
+         {QStringLiteral("Application.frmWizard.sbCreate.Description"),
+          QStringLiteral("Aus einem Bild")},
          {QStringLiteral("Application.frmWizard.sbOpen.Hint"), QStringLiteral("Projekt laden")}}));
     TktAppSetting settings;
     TfrmWizard wizard(settings);
@@ -98,6 +100,10 @@ class StartWizardTest : public QObject {
     QCOMPARE(wizard.windowTitle(), QStringLiteral("Assistent"));
     QCOMPARE(wizard.findChild<QAbstractButton*>(QStringLiteral("sbCreate"))->text(),
              QStringLiteral("Neues interaktives Bild"));
+    QCOMPARE(wizard.findChild<QAbstractButton*>(QStringLiteral("sbCreate"))
+                 ->property("Description")
+                 .toString(),
+             QStringLiteral("Aus einem Bild"));
     QCOMPARE(wizard.findChild<QAbstractButton*>(QStringLiteral("sbOpen"))->toolTip(),
              QStringLiteral("Projekt laden"));
   }
