@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "creation/frm_shape_file_import.h"
 #include "shell/folders.h"
 #include "shell/ui/translate_window.h"
 
@@ -216,7 +217,7 @@ QString DefaultOpenFileChooser(QWidget* parent, const QString& filter, const QSt
   return dialog.selectedFiles().value(0);
 }
 
-TktShapeFileRunner DefaultShapeFileRunner() { return {}; }
+TktShapeFileRunner DefaultShapeFileRunner() { return &TfrmShapeFileImport::Execute; }
 
 const std::vector<TfrmSelectCustomMap::SampleEntry>& TfrmSelectCustomMap::Samples() {
   static const std::vector<SampleEntry> samples = {

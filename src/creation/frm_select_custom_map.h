@@ -38,7 +38,7 @@ using TktShapeFileRunner = std::function<QString(QWidget* parent, const QString&
 QString DefaultOpenFileChooser(QWidget* parent, const QString& filter, const QString& startFolder,
                                const QString& defaultSuffix);
 
-// The shapefile import dialog when the program has one, otherwise an empty function.
+// The shapefile import dialog (TfrmShapeFileImport).
 TktShapeFileRunner DefaultShapeFileRunner();
 
 // The common look of the start dialogs (wizard, New dialog, About box).

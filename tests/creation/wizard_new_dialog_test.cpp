@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "shell/folders.h"
 #include "wizard_test_support.h"
@@ -174,6 +176,44 @@ class NewDialogTest : public QObject {
     dialog.SetShapeFileRunner({});
     QVERIFY(!dialog.findChild<QWidget*>(QStringLiteral("bbLoadShapeFile"))->isEnabled());
     QVERIFY(!Thumb(&dialog, 6)->isEnabled());
+  }
+
+  // A shapefile chosen in the New dialog goes through the real import dialog and converter;
+  // the rendered picture becomes the new project's picture.
+  void shapefileThroughTheImportDialog() {
+    const TktFolders saved = Folders();
+    QTemporaryDir user;
+    SetFolders(TktFolders::Build(QStringLiteral(PF_INSTALL_DIR), user.path()));
+    Folders().CreateUserFolders();
+    const QString rendered = Folders().UserDataFolder + QStringLiteral("ShapeFile.png");
+    ScriptedChooser chooser;
+    chooser.answers << QStringLiteral(PF_SHARED_DATA_DIR "/shapefiles/ccw_outer_rings_no_fields.shp");
+    TfrmSelectCustomMap dialog(-1);
+    dialog.SetFileChooser(chooser.Fn());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAbstractButton* browse =
+        dialog.findChild<QAbstractButton*>(QStringLiteral("bbLoadShapeFile"));
+    QVERIFY(browse->isEnabled());
+    bool sawImport = false;
+    QTimer::singleShot(0, this, [&] {
+      QWidget* import = QApplication::activeModalWidget();
+      if (!import || import->objectName() != QStringLiteral("frmShapeFileImport")) return;
+      sawImport = true;
+      auto* ok = import->findChild<QPushButton*>(QStringLiteral("bbOK"));
+      QTest::mouseClick(import->findChild<QPushButton*>(QStringLiteral("bbGenerate")),
+                        Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 60000);
+      Grab(import, QStringLiteral("shapefile_import_from_new_dialog"));
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(browse, Qt::LeftButton);
+    SetFolders(saved);
+    QVERIFY(sawImport);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Choice().Kind, TktStartKind::NewFromPicture);
+    QCOMPARE(dialog.Choice().PicturePath, rendered);
+    QCOMPARE(QImage(rendered).size(), QSize(640, 480));
   }
 
   void shapefileChoice_data() {
