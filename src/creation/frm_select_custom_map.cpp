@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -33,6 +34,18 @@ class TThumbButton : public QAbstractButton {
   }
 
   void SetPicture(const QPixmap& picture) { m_picture = picture; update(); }
+
+ protected:
+  // Return and Enter choose the focused thumbnail, as a click would.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      if (isEnabled()) animateClick();
+      return;
+    }
+    QAbstractButton::keyPressEvent(event);
+  }
+
+ public:
   void SetNote(const QString& note) { m_note = note; update(); }
 
  protected:

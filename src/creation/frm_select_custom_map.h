@@ -71,7 +71,10 @@ class TfrmSelectCustomMap : public QDialog {
   // Enables the shapefile entry when the runner is not empty.
   void SetShapeFileRunner(TktShapeFileRunner runner);
 
-  // The sample projects offered, in the order of their thumbnails within each category.
+  // The sample projects offered, in the order of their thumbnails within each category. A
+  // sample is the file of that name in the samples folder; its picture is
+  // ":/creation/thumbs/<name without .pf5>.png" (or .jpg) when built in, else the .png or .jpg
+  // of that name beside the sample. A sample that is not installed shows a disabled thumbnail.
   struct SampleEntry {
     int Tag;       // pnlThumb<Tag>
     int Category;  // index into the category list

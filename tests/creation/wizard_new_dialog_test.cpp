@@ -145,6 +145,19 @@ class NewDialogTest : public QObject {
     QTest::newRow("folder-with-spaces") << "bbLoadCustom" << "/my pictures/site plan.gif";
     QTest::newRow("cancelled-file-dialog-keeps-dialog-open") << "bbLoadCustom" << "";
   }
+  void pictureChoiceFromTheKeyboard() {
+    ScriptedChooser chooser;
+    chooser.answers << QStringLiteral("/pictures/plan.png");
+    TfrmSelectCustomMap dialog(-1);
+    dialog.SetFileChooser(chooser.Fn());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    Thumb(&dialog, 5)->setFocus();
+    QTest::keyClick(Thumb(&dialog, 5), Qt::Key_Return);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Choice().PicturePath, QStringLiteral("/pictures/plan.png"));
+  }
+
   void pictureChoice() {
     QFETCH(QString, control);
     QFETCH(QString, answer);
