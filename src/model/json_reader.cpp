@@ -2,6 +2,7 @@
 
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,16 @@ namespace {
 constexpr unsigned kParseFlags = rapidjson::kParseStopWhenDoneFlag |
                                  rapidjson::kParseIterativeFlag |
                                  rapidjson::kParseFullPrecisionFlag;
+
+constexpr double kMaxReal = std::numeric_limits<double>::max();
+
+// The parser gives NaN or infinity for numbers just past the largest double; the document
+// holds finite numbers only.
+double finiteNumber(const TktJsonValue& v) {
+  const double d = v.GetDouble();
+  if (std::isnan(d)) return 0;
+  return std::clamp(d, -kMaxReal, kMaxReal);
+}
 
 std::string_view stringView(const TktJsonValue& v) {
   return std::string_view(v.GetString(), v.GetStringLength());
@@ -66,7 +77,7 @@ bool JsonNumberToInt64(const TktJsonValue& value, long long& out) {
     out = value.GetInt64();
     return true;
   }
-  double d = std::nearbyint(value.GetDouble());
+  const double d = std::nearbyint(finiteNumber(value));
   if (d >= 9.2233720368547758e18) out = std::numeric_limits<long long>::max();
   else if (d <= -9.2233720368547758e18) out = std::numeric_limits<long long>::min();
   else out = static_cast<long long>(d);
@@ -159,7 +170,7 @@ TktJsonFields& TktJsonFields::Real(std::string_view name, double& field) {
   const TktJsonValue* v = Find(name);
   if (!v) return *this;
   if (v->IsBool()) field = v->GetBool() ? 1 : 0;
-  else if (v->IsNumber()) field = v->GetDouble();
+  else if (v->IsNumber()) field = finiteNumber(*v);
   else Fail();
   return *this;
 }
@@ -168,7 +179,7 @@ TktJsonFields& TktJsonFields::Flag(std::string_view name, bool& field) {
   const TktJsonValue* v = Find(name);
   if (!v) return *this;
   if (v->IsBool()) field = v->GetBool();
-  else if (v->IsNumber()) field = v->GetDouble() != 0;
+  else if (v->IsNumber()) field = finiteNumber(*v) != 0;
   else Fail();
   return *this;
 }

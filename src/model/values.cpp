@@ -92,6 +92,12 @@ void AppendReal(std::string& out, double value) {
     out += '0';
     return;
   }
+  // Rounded to 15 digits, the largest doubles would read back as infinity; write the largest
+  // 15-digit number instead.
+  if (std::fabs(value) > 1.79769313486231e308) {
+    out += value < 0 ? "-1.79769313486231E308" : "1.79769313486231E308";
+    return;
+  }
   // 15 significant digits in scientific form tell digits and exponent after rounding.
   char buf[48];
   auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);

@@ -193,3 +193,16 @@ TEST(RealFormSequence, ExponentOfPreviousNumberDoesNotLeak) {
   EXPECT_EQ(out, "1.25E-3000.41");
 }
 }  // namespace
+
+namespace {
+TEST(RealFormLimits, LargestDoublesStayFinite) {
+  EXPECT_EQ(RealText(1.7976931348623157e308).toStdString(), "1.79769313486231E308");
+  EXPECT_EQ(RealText(-1.7976931348623157e308).toStdString(), "-1.79769313486231E308");
+  EXPECT_EQ(RealText(1.79769313486231e308).toStdString(), "1.79769313486231E308");
+  TktJsonDocument doc;
+  ASSERT_TRUE(doc.Parse(std::string_view(R"({"v":1.79769313486232E308})")));
+  double v = 0;
+  TktJsonFields(doc.Root()).Real("v", v);
+  EXPECT_TRUE(std::isfinite(v)) << "a number that rounds past the largest double must stay finite";
+}
+}  // namespace
