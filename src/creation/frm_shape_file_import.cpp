@@ -24,6 +24,7 @@
 
 #include "../../tools/shptopng/shp_to_png.h"
 #include "shell/folders.h"
+#include "shell/ui/translate_window.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ TfrmShapeFileImport::TfrmShapeFileImport(QWidget* parent) : QDialog(parent) {
   connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
   resize(620, 640);
+  TranslateWhenShown(this);
 }
 
 TfrmShapeFileImport::~TfrmShapeFileImport() {
