@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build ccache
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-svg-dev qt6-image-formats-plugins
   libqt6svg6 libgl-dev
-  rapidjson-dev libzip-dev zip unzip libcurl4-openssl-dev libshp-dev libgif-dev
+  rapidjson-dev libzip-dev zip unzip libcurl4-openssl-dev libshp-dev zlib1g-dev libgif-dev
   qtkeychain-qt6-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib

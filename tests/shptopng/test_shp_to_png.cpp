@@ -140,6 +140,22 @@ TEST_F(ShpToPngTest, ColoursArriveAsRedGreenBlue) {
   }
 }
 
+TEST_F(ShpToPngTest, EdgesAreSmoothAndStoredWithoutPremultipliedColour) {
+  // A triangle's slanted side crosses pixels partly: they are partly transparent, and their
+  // colour is still the pure fill colour (the picture keeps straight, not premultiplied, alpha).
+  const QImage image = render(SHPT_POLYGON, {{{{0, 0}, {0, 10}, {10, 0}, {0, 0}}}}, 100, 100, 0xFF0000);
+  int partial = 0;
+  for (int x = 0; x < 100; ++x) {
+    const QColor c = image.pixelColor(x, x);
+    if (c.alpha() > 20 && c.alpha() < 235) {
+      ++partial;
+      EXPECT_GE(c.red(), 245) << x;
+      EXPECT_LE(c.green() + c.blue(), 10) << x;
+    }
+  }
+  EXPECT_GT(partial, 10) << "edges are not antialiased";
+}
+
 TEST_F(ShpToPngTest, OutlinesLinesAndPointsUseTheBorderColour) {
   const QString shp = WriteShapefile(path(QStringLiteral("l")), SHPT_ARC, {{{{0, 5}, {10, 5}}}, {{{5, 0}, {5, 10}}}});
   Conversion c = Convert(shp, path(QStringLiteral("l.png")), 101, 101, 0x00FF00, 0xFF0000, 3.0);

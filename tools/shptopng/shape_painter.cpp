@@ -78,6 +78,7 @@ QImage PaintShapeSet(const ShapeSet& set, int width, int height, const ShapeStyl
   QPen pen(style.border, std::max(style.lineWidth, 0.0));
   pen.setJoinStyle(Qt::RoundJoin);
   pen.setCapStyle(Qt::RoundCap);
+  pen.setCosmetic(true);
   const QPen outline = style.lineWidth > 0 ? pen : QPen(Qt::NoPen);
 
   std::vector<QPointF> pixels;

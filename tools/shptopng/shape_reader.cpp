@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <shapefil.h>
 
@@ -80,6 +83,48 @@ bool readHeader(const QByteArray& path, const QString& what, QByteArray& header,
   return true;
 }
 
+// Shapelib reads each record with a seek and a small read; serving the files from memory
+// spares a system call per record, which is most of the reading time of large files.
+constexpr qint64 kMaxInMemory = 512LL * 1024 * 1024;
+
+struct MemoryFile {
+  QByteArray data;
+  qint64 pos = 0;
+};
+
+SAFile memoryOpen(const char* filename, const char* access) {
+  if (std::strpbrk(access, "wa+")) return nullptr;
+  QFile file(QFile::decodeName(filename));
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInMemory) return nullptr;
+  auto* m = new MemoryFile{file.readAll(), 0};
+  return reinterpret_cast<SAFile>(m);
+}
+SAOffset memoryRead(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
+  auto* m = reinterpret_cast<MemoryFile*>(file);
+  if (size == 0 || m->pos >= m->data.size()) return 0;
+  const SAOffset left = SAOffset(m->data.size() - m->pos);
+  const SAOffset items = std::min(nmemb, left / size);
+  std::memcpy(p, m->data.constData() + m->pos, items * size);
+  m->pos += qint64(items * size);
+  return items;
+}
+SAOffset memoryWrite(void*, SAOffset, SAOffset, SAFile) { return 0; }
+SAOffset memorySeek(SAFile file, SAOffset offset, int whence) {
+  auto* m = reinterpret_cast<MemoryFile*>(file);
+  const qint64 base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->data.size() : 0;
+  const qint64 target = base + qint64(offset);
+  if (offset > SAOffset(kMaxInMemory) * 4 || target < 0) return SAOffset(-1);
+  m->pos = target;
+  return 0;
+}
+SAOffset memoryTell(SAFile file) { return SAOffset(reinterpret_cast<MemoryFile*>(file)->pos); }
+int memoryFlush(SAFile) { return 0; }
+int memoryClose(SAFile file) {
+  delete reinterpret_cast<MemoryFile*>(file);
+  return 0;
+}
+int memoryRemove(const char*) { return -1; }
+
 struct ShpCloser {
   void operator()(SHPInfo* h) const { SHPClose(h); }
 };
@@ -133,6 +178,16 @@ bool ReadShapeSet(const QByteArray& shpPath, ShapeSet& set, QString& error,
   SAHooks hooks;
   SASetupDefaultHooks(&hooks);
   hooks.Error = rememberShapelibError;
+  if (shpSize <= kMaxInMemory && shxSize <= kMaxInMemory) {
+    hooks.FOpen = memoryOpen;
+    hooks.FRead = memoryRead;
+    hooks.FWrite = memoryWrite;
+    hooks.FSeek = memorySeek;
+    hooks.FTell = memoryTell;
+    hooks.FFlush = memoryFlush;
+    hooks.FClose = memoryClose;
+    hooks.Remove = memoryRemove;
+  }
   g_shapelibError.clear();
   std::unique_ptr<SHPInfo, ShpCloser> shp(SHPOpenLL(shpPath.constData(), "rb", &hooks));
   if (!shp) {
@@ -140,6 +195,8 @@ bool ReadShapeSet(const QByteArray& shpPath, ShapeSet& set, QString& error,
         g_shapelibError.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + g_shapelibError);
     return false;
   }
+  // Reuses one object's buffers from record to record instead of allocating each anew.
+  SHPSetFastModeReadObject(shp.get(), 1);
   int count = 0;
   int type = 0;
   SHPGetInfo(shp.get(), &count, &type, nullptr, nullptr);
@@ -147,6 +204,8 @@ bool ReadShapeSet(const QByteArray& shpPath, ShapeSet& set, QString& error,
   set.typeName = QString::fromLatin1(info->name);
   set.recordCount = count;
 
+  // Each point takes 16 bytes in the file: an upper bound that spares regrowing the vector.
+  set.points.reserve(size_t(std::min<qint64>(shpSize / 16, 16LL * 1024 * 1024)));
   bool first = true;
   int lastPercent = -1;
   for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cmath>
 
+#include "png_writer.h"
 #include "shape_painter.h"
 #include "shape_reader.h"
 
@@ -103,8 +104,9 @@ extern "C" int32_t ConvertShapeToPng(int32_t reserved, const char* shpPath, cons
     QTemporaryFile file(output + QStringLiteral(".XXXXXX"));
     if (!file.open())
       return report.fail(SHPTOPNG_WRITE_FAILED, QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
-    if (!image.save(&file, "PNG") || !file.flush())
-      return report.fail(SHPTOPNG_WRITE_FAILED, QStringLiteral("%1 cannot be written.").arg(output));
+    QString writeError;
+    if (!WriteMapPng(image, file, writeError) || !file.flush())
+      return report.fail(SHPTOPNG_WRITE_FAILED, QStringLiteral("%1 cannot be written: %2").arg(output, writeError));
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
