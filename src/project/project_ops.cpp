@@ -16,9 +16,18 @@ namespace {
 const QString kCoreScript = QStringLiteral("zorvocustomcore.js");
 const QString kArchiveName = QStringLiteral("plotforgeproject.pf5");
 
+bool IsInsideFolder(const QString& path, const QString& folder) {
+  const QString file = QFileInfo(path).absoluteFilePath();
+  const QString base = QDir(folder).absolutePath();
+  return !folder.isEmpty() && file.contains(base, Qt::CaseInsensitive);
+}
+
 // A private folder inside the project staging folder, removed when it goes out of scope, so
-// that two commands (or a file opened from the staging folder itself) never collide.
-std::unique_ptr<QTemporaryDir> MakeStagingArea(const TktFolders& folders, const QString& purpose) {
+// that two commands (or a file opened from the staging folder itself) never collide. Leftovers
+// of an interrupted run are cleared first, unless the user's file itself lies in there.
+std::unique_ptr<QTemporaryDir> MakeStagingArea(const TktFolders& folders, const QString& purpose,
+                                               const QString& userFile) {
+  if (!IsInsideFolder(userFile, folders.ProjectStagingFolder)) EmptyFolder(folders.ProjectStagingFolder);
   QDir().mkpath(folders.ProjectStagingFolder);
   auto dir = std::make_unique<QTemporaryDir>(folders.ProjectStagingFolder + purpose +
                                              QStringLiteral("-XXXXXX"));
@@ -44,12 +53,6 @@ void ConvertOlderIconFolder(const TktFolders& folders, TktUserMap& map) {
   static const QRegularExpression component(QStringLiteral("(^|/)icons/"));
   for (TktMarkerItem& marker : map.Map.Markers)
     marker.Icon.Path.replace(component, QStringLiteral("\\1mapicons/"));
-}
-
-bool IsInsideFolder(const QString& path, const QString& folder) {
-  const QString file = QFileInfo(path).absoluteFilePath();
-  const QString base = QDir(folder).absolutePath();
-  return !folder.isEmpty() && file.contains(base, Qt::CaseInsensitive);
 }
 
 // Steps shared by opening and creating once the new document is in hand: installed core and
@@ -117,7 +120,7 @@ TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bo
     result.message = ProjectMessages::DoesNotExist;
     return result;
   }
-  const auto staging = MakeStagingArea(folders, QStringLiteral("open"));
+  const auto staging = MakeStagingArea(folders, QStringLiteral("open"), path);
   if (!staging) {
     result.message = ProjectMessages::NotValid;
     result.detail = QStringLiteral("cannot make a staging folder in %1").arg(folders.ProjectStagingFolder);
@@ -171,7 +174,7 @@ TktSaveResult SaveProjectFile(const TktFolders& folders, TktProject& project, co
   result.target = ProjectFileTarget(path);
   result.message = ProjectMessages::UnableToSave;
   if (!WritePreviewDataFile(folders, project, &result.detail)) return result;
-  const auto staging = MakeStagingArea(folders, QStringLiteral("save"));
+  const auto staging = MakeStagingArea(folders, QStringLiteral("save"), result.target);
   if (!staging) {
     result.detail = QStringLiteral("cannot make a staging folder in %1").arg(folders.ProjectStagingFolder);
     return result;
@@ -233,7 +236,7 @@ TktOpenResult CreateProjectFromPicture(const TktFolders& folders, long long temp
     return result;
   }
   // The picture goes through the staging folder: it may lie in the preview folder itself.
-  const auto staging = MakeStagingArea(folders, QStringLiteral("new"));
+  const auto staging = MakeStagingArea(folders, QStringLiteral("new"), picturePath);
   const QString pictureName = QFileInfo(picturePath).fileName();
   const QString stagedPicture = staging ? staging->path() + QLatin1Char('/') + pictureName : QString();
   if (!staging || !QFile::copy(picturePath, stagedPicture)) {

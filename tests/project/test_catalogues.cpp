@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <QXmlStreamReader>
+
+#include "model/data_file.h"
 #include "project/catalogues.h"
 #include "project_test_util.h"
 
@@ -123,6 +126,42 @@ TEST(InstalledContent, CataloguesMatchTheShippedFiles) {
   EXPECT_GE(shipped.size(), 60);
   EXPECT_TRUE(shipped.contains("icon017.svg"));
   for (const QString& icon : shipped) EXPECT_TRUE(listed.contains(icon)) << "uncategorised " << icon.toStdString();
+}
+
+// Every stock icon is a well-formed 32 x 32 SVG that needs nothing outside itself.
+TEST(InstalledContent, StockIconsAreSelfContainedSvg) {
+  const QString folder = QStringLiteral(PF_SOURCE_DIR) + "/data/content/mapicons/";
+  const QStringList icons = QDir(folder).entryList({"*.svg"}, QDir::Files, QDir::Name);
+  ASSERT_GE(icons.size(), 60);
+  for (int i = 0; i < icons.size(); ++i)
+    EXPECT_EQ(icons[i], QString("icon%1.svg").arg(i + 1, 3, 10, QChar('0'))) << "numbered without gaps";
+  for (const QString& icon : icons) {
+    const QByteArray bytes = ReadFileBytes(folder + icon);
+    QXmlStreamReader xml(bytes);
+    ASSERT_TRUE(xml.readNextStartElement()) << icon.toStdString();
+    EXPECT_EQ(xml.name(), QLatin1String("svg")) << icon.toStdString();
+    EXPECT_EQ(xml.attributes().value("viewBox"), QLatin1String("0 0 32 32")) << icon.toStdString();
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << icon.toStdString() << ": " << xml.errorString().toStdString();
+    EXPECT_FALSE(bytes.contains("href")) << "no outside references in " << icon.toStdString();
+    EXPECT_FALSE(bytes.contains("<text")) << "no font-dependent text in " << icon.toStdString();
+  }
+}
+
+// The custom-picture template's document reads without failing and starts sensibly.
+TEST(InstalledContent, CustomTemplateDocumentIsSound) {
+  QString error;
+  const auto doc = ReadDataFile(QStringLiteral(PF_SOURCE_DIR) + "/data/content/maps/0/zorvocustomusermap_0.js", &error);
+  ASSERT_TRUE(doc) << error.toStdString();
+  EXPECT_EQ(doc->Map.Id, 0);
+  EXPECT_FALSE(doc->Title.isEmpty());
+  EXPECT_FALSE(doc->Subtitle.isEmpty());
+  EXPECT_FALSE(doc->Deprecated);
+  EXPECT_EQ(doc->Map.Zoom, 1);
+  EXPECT_EQ(doc->Map.ZoomSetting.Init.Zoom, 1);
+  EXPECT_EQ(doc->Map.ZoomSetting.MinZoomLevel, 1);
+  EXPECT_EQ(doc->Map.ZoomSetting.MaxZoomLevel, 20);
+  EXPECT_EQ(doc->Map.Markers.Count(), 0);
 }
 
 }  // namespace

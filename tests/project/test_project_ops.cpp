@@ -33,14 +33,19 @@ class ProjectOps : public ::testing::Test {
     // The custom-picture template's default document as shipped.
     WriteFile(folders.TemplateFolder + "0/zorvocustomusermap_0.js",
               ReadFileBytes(QStringLiteral(PF_SOURCE_DIR) + "/data/content/maps/0/zorvocustomusermap_0.js"));
-    for (int i = 1; i <= 300; ++i)
-      WriteFile(folders.InstallIconFolder + QString("icon%1.svg").arg(i, 3, 10, QChar('0')),
-                QString("<svg id=\"%1\"/>").arg(i).toUtf8());
+    InstallIcons(kIcons);
     picture = m_tmp.path() + "/pictures/My Picture.png";
     QDir().mkpath(QFileInfo(picture).absolutePath());
     QImage image(640, 480, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     ASSERT_TRUE(image.save(picture));
+  }
+
+  static constexpr int kIcons = 12;
+  void InstallIcons(int count) {
+    for (int i = 1; i <= count; ++i)
+      WriteFile(folders.InstallIconFolder + QString("icon%1.svg").arg(i, 3, 10, QChar('0')),
+                QString("<svg id=\"%1\"/>").arg(i).toUtf8());
   }
 
   std::unique_ptr<TktProject> Create() {
@@ -101,7 +106,7 @@ TEST_F(ProjectOps, CreateFromPictureFillsTheWorkingFolder) {
   EXPECT_EQ(ReadFileBytes(p + "zorvocustomcore.js"), "core installed");
   EXPECT_EQ(ReadFileBytes(p + "zorvocustommap_0.js"), "map script v1");
   EXPECT_EQ(ReadFileBytes(p + "zorvocustommapdata_0.js"), "map data");
-  EXPECT_EQ(QDir(p + "mapicons").entryList(QDir::Files).size(), 300);
+  EXPECT_EQ(QDir(p + "mapicons").entryList(QDir::Files).size(), kIcons);
   EXPECT_TRUE(QFileInfo(p + "mapmedia").isDir());
   for (const QString& page : LayoutPageNames())
     EXPECT_EQ(ReadFileBytes(p + page), "\xEF\xBB\xBF<p id=\"" + id.toUtf8() + "\" data-base=\"\"></p>");
@@ -185,11 +190,12 @@ TEST_F(ProjectOps, SaveAnyNameAsPf5AndOpenItBack) {
   EXPECT_FALSE(opened.project->CompactJson);
   EXPECT_FALSE(opened.project->Modified);
   EXPECT_EQ(opened.project->UserMap, expected);
-  EXPECT_EQ(QDir(folders.PreviewIconFolder).entryList(QDir::Files).size(), 300) << "installed icons mirrored";
+  EXPECT_EQ(QDir(folders.PreviewIconFolder).entryList(QDir::Files).size(), kIcons) << "installed icons mirrored";
   EXPECT_TRUE(QFileInfo(folders.PreviewFolder + "My Picture.png").isFile());
 }
 
 TEST_F(ProjectOps, OnlyIconsInUsePackedAlsoThoseOfLegendKeys) {
+  InstallIcons(300);
   auto project = Create();
   ASSERT_TRUE(project);
   TktMap& map = project->UserMap.Map;
@@ -197,6 +203,7 @@ TEST_F(ProjectOps, OnlyIconsInUsePackedAlsoThoseOfLegendKeys) {
   map.Markers.GetOrAdd(2).Icon.Path = "mapicons/icon100.svg";
   map.Markers.GetOrAdd(3).Icon.Path = "mapicons/icon017.svg";
   map.Markers.GetOrAdd(4).Icon.Path = "mapicons/icon250.svg";
+  ASSERT_EQ(QDir(folders.PreviewIconFolder).entryList(QDir::Files).size(), 300);
   const QString target = m_tmp.path() + "/icons.pf5";
   ASSERT_TRUE(SaveProjectFile(folders, *project, target).ok);
   EXPECT_EQ(PackedUnder(target, "mapicons/"), QStringList({"icon017.svg", "icon100.svg", "icon250.svg"}));
@@ -339,6 +346,20 @@ TEST_F(ProjectOps, OpenReplacesCoreAndKeepsProjectIcons) {
   EXPECT_EQ(ReadFileBytes(folders.PreviewIconFolder + "custom.png"), "mine");
   EXPECT_TRUE(QFileInfo(folders.MediaFolder).isDir());
   for (const QString& page : LayoutPageNames()) EXPECT_TRUE(QFileInfo(folders.PreviewFolder + page).isFile());
+}
+
+TEST_F(ProjectOps, StagingLeftoversClearedButNeverTheUsersFile) {
+  auto project = Create();
+  ASSERT_TRUE(project);
+  WriteFile(folders.ProjectStagingFolder + "open-crashed/zorvocustomusermap_1.js", "left over");
+  ASSERT_TRUE(SaveProjectFile(folders, *project, m_tmp.path() + "/elsewhere.pf5").ok);
+  EXPECT_TRUE(IsFolderEmpty(folders.ProjectStagingFolder));
+  const QString inStaging = folders.ProjectStagingFolder + "plotforgeproject.pf5";
+  ASSERT_TRUE(SaveProjectFile(folders, *project, inStaging).ok);
+  EXPECT_EQ(TreeOf(folders.ProjectStagingFolder), QStringList({"plotforgeproject.pf5"}));
+  TktOpenResult opened = OpenProjectFile(folders, inStaging, true);
+  ASSERT_TRUE(opened.project) << opened.detail.toStdString();
+  EXPECT_TRUE(QFileInfo(inStaging).isFile());
 }
 
 struct BadFileRow {
