@@ -1,13 +1,182 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <memory>
 
-// The editor's main window.
+#include "editor/browser_host.h"
+#include "editor/doc_access.h"
+#include "editor/overlay_kinds.h"
+#include "editor/prompts.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TktProject;
+class TktSideBar;
+class TktSettingArea;
+class TktDocumentEdits;
+class TktTemplateItems;
+class TktColorButton;
+class TktAppSetting;
+struct TktPageMessage;
+
+enum class TktPreviewLayout { Normal, Left, Center, Right };
+
+// The editor's main window: owns the open project, the settings and the catalogues; runs the
+// project commands; keeps the map page in the embedded browser up to date; switches between
+// edit mode and the preview layouts.
 class TfrmMain : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TfrmMain(QWidget* parent = nullptr);
+  explicit TfrmMain(QWidget* parent = nullptr, TktBrowserHostFactory hostFactory = MakeWebBrowserHost,
+                    TktPrompts prompts = TktPrompts::Interactive());
+  ~TfrmMain() override;
 
   // Brings the window to the front (a second start of the program asks for this).
   void RaiseFromOtherInstance();
+
+  // --- operations used by the panels, the bridge and the dialogs
+  void ReloadMapPage();
+  void WriteDataFile();
+  void RefreshCommandStates();
+  void RefreshRecentMenus();
+  void OpenProject(const QString& path);
+  void SaveProject(const QString& path);
+  void ClearProject();
+  void RefillAllLists();
+  void RefillList(TktKind kind);
+  // Fills the kind's panel from the selected list entry and shows it.
+  void ListClick(TktKind kind);
+  // Writes the kind's panel into the selected item.
+  void ApplyPanel(TktKind kind);
+  void DeleteSelected(TktKind kind);
+  void DeleteAll(TktKind kind);
+  // Opens side bar block n and repaints the panel shown.
+  void OpenBlock(int number);
+  void FillCategoryBox(QComboBox* box, qint32 categoryId);
+
+  // --- state
+  TktProject* Project() const { return m_project.get(); }
+  TktDocumentEdits& Edits() const { return *m_edits; }
+  TktTemplateItems& TemplateItems() const { return *m_templates; }
+  TktSideBar& SideBar() const { return *m_sideBar; }
+  TktSettingArea& SettingArea() const { return *m_settingArea; }
+  TktBrowserHost& MapBrowser() const { return *m_crm; }
+  TktPrompts& Prompts() { return m_prompts; }
+  bool EditMode() const { return m_editMode; }
+  const QString& CurrentTool() const { return m_currentTool; }
+  TktPreviewLayout PreviewLayout() const { return m_previewLayout; }
+  bool Loading() const { return m_loading; }
+  QString NewMarkerIcon;
+  // The hidden box that logs every console message of the map page.
+  QPlainTextEdit* ConsoleLog() const { return m_consoleLog; }
+  // The file name of the page that the current mode shows.
+  QString CurrentPageFile() const;
+  // The addresses of the four pages that report their load to the editor.
+  bool IsPreviewPageUrl(const QUrl& url) const;
+
+  // --- commands (bound to the actions of alMain)
+  void acFileNewExecute();
+  void acFileOpenExecute();
+  void acFileSaveExecute();
+  void acFileSaveAsExecute();
+  void acFileCloseExecute();
+  void acFileExitExecute();
+  void acFileUpdateMapExecute();
+  void acEditMapPropertiesExecute();
+  void acEditPublishSizeExecute();
+  void acViewRefreshExecute();
+  void acHelpAboutExecute();
+  void OpenRecentProject(const QString& path);
+  void StartWizardRequest();
+  void PostStartWizardRequest();
+  void sbEditModeClick();
+  void sbPreviewModeClick();
+  void SetPreviewLayout(TktPreviewLayout layout);
+  void SelectTool(const QString& toolWord);
+  void colorpickBackgroundChange(const QColor& color);
+  // The state that creating a project from a picture ends with (as after opening).
+  void ShowOpenedProject(TktProjectPtr project, const QString& captionPath);
+
+  // --- the page bridge (console messages of the map page)
+  void crmLoadEnd(const QUrl& url, bool ok);
+  void crmConsoleMessage(const QString& text, const QString& source, int line);
+  void PanelBrowserMessage(const QString& browserName, const QString& text);
+
+  QAction* Action(const QString& objectName) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  friend class TktSideBar;
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildBody();
+  void UpdateCaption(const QString& projectPath = QString());
+  void ShowWorkInProgress(bool show);
+  bool AskSaveBeforeReplacing();
+  bool SaveWithDialog(bool alwaysAsk);
+  void FillMapProperties();
+  void SetEditModeControls();
+  void ProcessPendingEvents();
+  void DispatchPageMessage(const TktPageMessage& message);
+  void SelectFromPage(const TktKindInfo& kind, qint32 id, bool isNew);
+  void BuildBlock0();
+  void ConnectPanels();
+  void OpenProjectAsked(const QString& path);
+  Doc::Progress ProgressSink();
+  void SaveSettings();
+  void RememberRecentIcon(const QString& iconPath);
+  void HandleMapMessage(const TktPageMessage& message);
+
+  TktBrowserHostFactory m_hostFactory;
+  TktPrompts m_prompts;
+  QStringList m_recentProjects;  // newest first
+  QStringList m_recentIcons;     // newest first
+  QString m_openPath;
+  QString m_savePath;
+  TktProjectPtr m_project;
+  std::unique_ptr<TktDocumentEdits> m_edits;
+  std::unique_ptr<TktTemplateItems> m_templates;
+  std::unique_ptr<TktBrowserHost> m_crm;
+
+  bool m_editMode = false;
+  QString m_currentTool;
+  TktPreviewLayout m_previewLayout = TktPreviewLayout::Normal;
+  bool m_loading = false;
+  bool m_firstShown = false;
+  bool m_closing = false;
+
+  // controls (owned by the widget tree)
+  QToolBar* m_tbrMain = nullptr;
+  TktSideBar* m_sideBar = nullptr;
+  TktSettingArea* m_settingArea = nullptr;
+  QLabel* m_lbMapCaption = nullptr;
+  QWidget* m_pnlPreviewModes = nullptr;
+  QToolButton* m_sbEditMode = nullptr;
+  QToolButton* m_sbPreviewMode = nullptr;
+  std::array<QToolButton*, 4> m_layoutButtons{};  // Normal, Left, Center, Right
+  QWidget* m_pnlCrmEdit = nullptr;
+  std::vector<QToolButton*> m_toolButtons;  // sbPointer, then one per kind
+  TktColorButton* m_colorpickBackground = nullptr;
+  QWidget* m_pnlMapBar = nullptr;
+  std::vector<QToolButton*> m_block0Shortcuts;
+  QPlainTextEdit* m_consoleLog = nullptr;
+  QMenu* m_menuAddOverlay = nullptr;
+  QMenu* m_menuOpenRecent = nullptr;
+  QMenu* m_pmOpenRecent = nullptr;
+  QPointer<QWidget> m_progress;
 };

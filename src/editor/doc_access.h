@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "editor/overlay_kinds.h"
+
+class TktProject;
+class TktUserMap;
+struct TktPageMessage;
+
+// The editor's one road into the document records: every read and write of the open project
+// that the window, the side bar and the bridge need, per overlay kind where it applies.
+struct TktProjectDeleter {
+  void operator()(TktProject* project) const;
+};
+using TktProjectPtr = std::unique_ptr<TktProject, TktProjectDeleter>;
+
+// The style templates for new overlays, one item per kind, made with the kinds' defaults.
+class TktTemplateItems {
+ public:
+  TktTemplateItems();
+  ~TktTemplateItems();
+  struct Items;
+  Items& Get() { return *m_items; }
+
+ private:
+  std::unique_ptr<Items> m_items;
+};
+
+namespace Doc {
+// File-level project operations; the project library does the work.
+using Progress = std::function<void(double)>;
+// Opens a project file into the preview folder. No project and a message for the user on failure.
+TktProjectPtr OpenProjectFile(const QString& path, QString& error, const Progress& progress);
+// Packs the working copy into path (extension made ".pf5"); savedPath receives the file written.
+bool SaveProjectFile(TktProject& project, const QString& path, QString& savedPath, const Progress& progress);
+// Gives the project a new id: the old data file goes, the new one and the pages are written.
+bool RenewProjectId(TktProject& project);
+// Copies the template's map script over the project's.
+bool UpdateTemplateMap(TktProject& project);
+void WriteDataFile(TktProject& project);
+// Whether the path lies in the installation's sample folder (opened without a file).
+void SetProjectPath(TktProject& project, const QString& path);
+
+qint64 ProjectId(const TktProject& project);
+bool Modified(const TktProject& project);
+void SetModified(TktProject& project, bool modified);
+QString ProjectPath(const TktProject& project);
+TktUserMap& Map(TktProject& project);
+// The map caption above the page: the document's title + " #" + the map id.
+QString MapCaption(TktProject& project);
+
+// Map properties shown in block 0 and the map bar.
+QSize PublishSize(TktUserMap& map);
+void SetPublishSize(TktUserMap& map, const QSize& size);
+QColor BackgroundColor(TktUserMap& map);
+void SetBackgroundColor(TktUserMap& map, const QColor& color);
+QString MapTitle(TktUserMap& map);
+// homeControl, zoomControl, draggable, mouseWheel.
+std::array<bool, 4> ZoomFlags(TktUserMap& map);
+
+// Overlay lists, by kind.
+int Count(TktUserMap& map, TktKind kind);
+qint32 IdAt(TktUserMap& map, TktKind kind, int index);
+bool Exists(TktUserMap& map, TktKind kind, qint32 id);
+QString Name(TktUserMap& map, TktKind kind, qint32 id);
+void SetName(TktUserMap& map, TktKind kind, qint32 id, const QString& name);
+qint32 Category(TktUserMap& map, TktKind kind, qint32 id);
+void SetCategory(TktUserMap& map, TktKind kind, qint32 id, qint32 category);
+// The item's script form ("7":{...}).
+QString EntryText(TktUserMap& map, TktKind kind, qint32 id);
+bool Delete(TktUserMap& map, TktKind kind, qint32 id);
+// Categories of the category legend, in order: id and name.
+int CategoryCount(TktUserMap& map);
+qint32 CategoryIdAt(TktUserMap& map, int index);
+QString CategoryNameAt(TktUserMap& map, int index);
+
+// A drawn overlay: find-or-add the item, name it, give it the template's style and the
+// message's geometry. False when the message lacks what the kind needs.
+bool AddFromPage(TktUserMap& map, TktKind kind, qint32 id, const TktPageMessage& message,
+                 TktTemplateItems& templates, const QString& markerIcon);
+// A moved or reshaped overlay. False when the id names no item or geometry is missing.
+bool MoveFromPage(TktUserMap& map, TktKind kind, qint32 id, const TktPageMessage& message);
+
+// Map events.
+void SetEditingView(TktUserMap& map, double zoom, double x, double y);
+void SetOwnView(TktUserMap& map, double zoom, double x, double y);
+void SetMaxZoom(TktUserMap& map, int zoom);
+void SetMinZoom(TktUserMap& map, int zoom);
+}  // namespace Doc

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+
+// "Publish Size": the width and height of the published map's container box.
+class TfrmCanvasSize : public QDialog {
+  Q_OBJECT
+ public:
+  TfrmCanvasSize(QWidget* parent, int width, int height,
+                 std::function<void(const QString&)> inform);
+  int NewWidth() const { return m_width; }
+  int NewHeight() const { return m_height; }
+  QLineEdit* edWidth = nullptr;
+  QLineEdit* edHeight = nullptr;
+
+  // OK: both texts must be integers, else the dialog says which one is not and stays open.
+  void accept() override;
+
+ private:
+  std::function<void(const QString&)> m_inform;
+  int m_width = 0;
+  int m_height = 0;
+};

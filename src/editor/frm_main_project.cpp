@@ -1,0 +1,268 @@
+// Project commands of the main window: open, save, save as, close, exit, update map, publish
+// size, background colour, and the window reset after a project was opened or created.
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "editor/color_button.h"
+#include "editor/document_edits.h"
+#include "editor/frm_canvas_size.h"
+#include "editor/frm_main.h"
+#include "editor/frm_progress.h"
+#include "editor/loading_guard.h"
+#include "editor/setting_area.h"
+#include "editor/side_bar.h"
+#include "shell/file_ops.h"
+#include "shell/folders.h"
+
+namespace {
+const QString kAskSave = QStringLiteral("Do you want to save current project?");
+const QUrl kBlank(QStringLiteral("about:blank"));
+}  // namespace
+
+void TfrmMain::ShowWorkInProgress(bool show) {
+  if (show) {
+    setEnabled(false);
+    if (!m_progress) {
+      auto* progress = new TfrmProgress(this);
+      progress->setAttribute(Qt::WA_DeleteOnClose);
+      m_progress = progress;
+      if (isVisible()) progress->show();
+    }
+    ProcessPendingEvents();
+  } else {
+    if (m_progress) m_progress->close();
+    setEnabled(true);
+    activateWindow();
+  }
+}
+
+Doc::Progress TfrmMain::ProgressSink() {
+  return [this](double fraction) {
+    if (auto* p = qobject_cast<TfrmProgress*>(m_progress.data())) p->SetProgress(fraction);
+  };
+}
+
+void TfrmMain::OpenProject(const QString& path) {
+  ShowWorkInProgress(true);
+  m_crm->Load(kBlank);
+  QString error;
+  TktProjectPtr opened = Doc::OpenProjectFile(path, error, ProgressSink());
+  if (!opened) {
+    ShowWorkInProgress(false);
+    m_prompts.Inform(this, error);
+    // A file that is not there changes nothing; a damaged one leaves the window without project.
+    if (QFileInfo::exists(path)) {
+      EmptyFolder(Folders().PreviewFolder);
+      m_lbMapCaption->clear();
+      ClearProject();
+      UpdateCaption();
+    } else if (m_project) {
+      ReloadMapPage();
+    }
+    return;
+  }
+  const bool sample = QDir::cleanPath(path).startsWith(QDir::cleanPath(Folders().SystemFolder), Qt::CaseInsensitive);
+  Doc::SetProjectPath(*opened, sample ? QString() : path);
+  ShowOpenedProject(std::move(opened), sample ? QString() : path);
+  ShowWorkInProgress(false);
+}
+
+void TfrmMain::ShowOpenedProject(TktProjectPtr project, const QString& captionPath) {
+  m_project = std::move(project);
+  RefillAllLists();
+  FillMapProperties();
+  m_settingArea->ShowBlank();
+  OpenBlock(0);
+  for (QToolButton* b : m_toolButtons) b->setChecked(b->objectName() == QLatin1String("sbPointer"));
+  m_editMode = true;
+  m_currentTool = QStringLiteral("edit");
+  m_sbEditMode->setChecked(true);
+  m_sbPreviewMode->setChecked(false);
+  for (QToolButton* b : m_layoutButtons) {
+    b->setChecked(false);
+    b->hide();
+  }
+  m_crm->Load(QUrl::fromLocalFile(Folders().PreviewFolder + QStringLiteral("zorvocustom.html")));
+  m_lbMapCaption->setText(Doc::MapCaption(*m_project));
+  UpdateCaption(captionPath);
+  RefreshCommandStates();
+}
+
+void TfrmMain::FillMapProperties() {
+  if (!m_project) return;
+  TktLoadingFlag guard(m_loading);
+  TktUserMap& map = Doc::Map(*m_project);
+  const QSize size = Doc::PublishSize(map);
+  if (auto* l = findChild<QLabel*>(QStringLiteral("lbMapSize")))
+    l->setText(QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
+  m_colorpickBackground->SetColor(Doc::BackgroundColor(map));
+  if (auto* e = findChild<QLineEdit*>(QStringLiteral("edMapTitle"))) e->setText(Doc::MapTitle(map));
+  const auto flags = Doc::ZoomFlags(map);
+  const char* names[4] = {"cbShowHomeButton", "cbShowZoomControl", "cbZoomDraggable", "cbZoomMouseWheel"};
+  for (int i = 0; i < 4; ++i)
+    if (auto* cb = findChild<QCheckBox*>(QLatin1String(names[i]))) cb->setChecked(flags[size_t(i)]);
+}
+
+void TfrmMain::ClearProject() {
+  m_project.reset();
+  RefillAllLists();
+  m_settingArea->ShowBlank();
+  RefreshCommandStates();
+}
+
+void TfrmMain::SaveProject(const QString& path) {
+  if (!m_project) return;
+  ShowWorkInProgress(true);
+  QString saved;
+  const bool ok = Doc::SaveProjectFile(*m_project, path, saved, ProgressSink());
+  ShowWorkInProgress(false);
+  if (!ok) {
+    m_prompts.Inform(this, QStringLiteral("Unable to save project!"));
+    return;
+  }
+  m_recentProjects.removeAll(saved);
+  m_recentProjects.prepend(saved);
+  while (m_recentProjects.size() > 5) m_recentProjects.removeLast();
+  Doc::SetModified(*m_project, false);
+  Doc::SetProjectPath(*m_project, saved);
+  RefreshCommandStates();
+  RefreshRecentMenus();
+  UpdateCaption(saved);
+}
+
+bool TfrmMain::SaveWithDialog(bool alwaysAsk) {
+  if (!m_project) return false;
+  const QString current = Doc::ProjectPath(*m_project);
+  if (!alwaysAsk && !current.isEmpty()) {
+    SaveProject(current);
+  } else {
+    const QString path = m_prompts.SaveFileName(this, m_savePath);
+    if (path.isEmpty()) return false;
+    SaveProject(path);
+  }
+  return m_project && !Doc::Modified(*m_project);
+}
+
+bool TfrmMain::AskSaveBeforeReplacing() {
+  if (!m_project || !Doc::Modified(*m_project)) return true;
+  const auto answer = m_prompts.Ask(this, kAskSave, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::Yes) return SaveWithDialog(false);
+  return true;
+}
+
+void TfrmMain::OpenProjectAsked(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    m_prompts.Inform(this, QStringLiteral("Project does not exist!"));
+    return;
+  }
+  if (!AskSaveBeforeReplacing()) return;
+  OpenProject(path);
+}
+
+void TfrmMain::acFileOpenExecute() {
+  const QString start = QFileInfo(m_openPath).isDir() ? m_openPath : QString();
+  const QString path = m_prompts.OpenFileName(this, start);
+  if (!path.isEmpty()) OpenProjectAsked(path);
+}
+
+void TfrmMain::OpenRecentProject(const QString& path) {
+  if (!path.isEmpty()) OpenProjectAsked(path);
+}
+
+void TfrmMain::acFileSaveExecute() { SaveWithDialog(false); }
+
+void TfrmMain::acFileSaveAsExecute() {
+  if (!m_project) return;
+  const QString path = m_prompts.SaveFileName(this, QString());
+  if (path.isEmpty()) return;
+  Doc::RenewProjectId(*m_project);
+  SaveProject(path);
+  ReloadMapPage();
+}
+
+void TfrmMain::acFileCloseExecute() {
+  if (!m_project) return;
+  if (Doc::Modified(*m_project)) {
+    const auto answer = m_prompts.Ask(this, kAskSave, QMessageBox::Yes | QMessageBox::No);
+    // A save that was cancelled or failed keeps the project open: nothing is lost.
+    if (answer == QMessageBox::Yes && !SaveWithDialog(true)) return;
+  }
+  EmptyFolder(Folders().PreviewFolder);
+  m_crm->Load(kBlank);
+  m_lbMapCaption->clear();
+  ClearProject();
+  UpdateCaption();
+}
+
+void TfrmMain::acFileExitExecute() { close(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (m_project) {
+    if (Doc::Modified(*m_project)) {
+      const auto answer = m_prompts.Ask(this, kAskSave, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      // Cancel, and a Save dialog that was cancelled or a save that failed, keep the window open.
+      if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !SaveWithDialog(true))) {
+        event->ignore();
+        return;
+      }
+    }
+    m_project.reset();
+    m_crm->Load(kBlank);
+    EmptyFolder(Folders().PreviewFolder);
+  }
+  SaveSettings();
+  event->accept();
+}
+
+void TfrmMain::acFileUpdateMapExecute() {
+  if (!m_project) return;
+  const bool ok = Doc::UpdateTemplateMap(*m_project);
+  m_prompts.Inform(this, ok ? QStringLiteral("Update Successfully!") : QStringLiteral("Update Failed!"));
+  m_edits->Apply(QStringLiteral("Update map"), nullptr, TktPageUpdate::Reload());
+}
+
+void TfrmMain::acEditPublishSizeExecute() {
+  if (!m_project) return;
+  const QSize size = Doc::PublishSize(Doc::Map(*m_project));
+  TfrmCanvasSize dialog(this, size.width(), size.height(), [this](const QString& text) { m_prompts.Inform(this, text); });
+  if (m_prompts.Exec(dialog) != QDialog::Accepted) return;
+  const QSize fresh(dialog.NewWidth(), dialog.NewHeight());
+  m_edits->Apply(QStringLiteral("Publish size"),
+                 [&](TktUserMap& map) { return Doc::SetPublishSize(map, fresh), true; }, TktPageUpdate::Reload());
+  FillMapProperties();
+}
+
+void TfrmMain::colorpickBackgroundChange(const QColor& color) {
+  if (m_loading || !m_project) return;
+  m_edits->Apply(QStringLiteral("Background colour"),
+                 [&](TktUserMap& map) { return Doc::SetBackgroundColor(map, color), true; }, TktPageUpdate::Reload());
+}
+
+void TfrmMain::acFileNewExecute() {
+  // The New dialog arrives with the project creation work.
+}
+
+void TfrmMain::StartWizardRequest() {
+  // The start wizard arrives with the project creation work.
+}
+
+void TfrmMain::acHelpAboutExecute() {
+  // The About box arrives with the project creation work.
+}
+
+void TfrmMain::RememberRecentIcon(const QString& iconPath) {
+  QString name = iconPath;
+  if (name.startsWith(QLatin1String("mapicons/"))) name = name.mid(9);
+  m_recentIcons.removeAll(name);
+  m_recentIcons.prepend(name);
+}
+
+void TfrmMain::SaveSettings() {}

@@ -1,0 +1,34 @@
+#include "editor/prompts.h"
+
+#include <QDialog>
+#include <QApplication>
+#include <QFileDialog>
+
+namespace {
+const QString kProjectFilter = QStringLiteral("Project Files (*.pf5)");
+}
+
+TktPrompts TktPrompts::Interactive() {
+  TktPrompts p;
+  p.Ask = [](QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, buttons, parent);
+    return QMessageBox::StandardButton(box.exec());
+  };
+  p.Inform = [](QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+  };
+  p.OpenFileName = [](QWidget* parent, const QString& startFolder) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), startFolder, kProjectFilter);
+  };
+  p.SaveFileName = [](QWidget* parent, const QString& startFolder) {
+    QFileDialog dialog(parent, QStringLiteral("Save As"), startFolder, kProjectFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pf5"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+  };
+  p.Exec = [](QDialog& dialog) { return dialog.exec(); };
+  return p;
+}

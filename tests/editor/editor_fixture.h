@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+#include "editor/frm_main.h"
+#include "fake_browser_host.h"
+#include "shell/folders.h"
+
+// Scripted answers for the window's questions and dialogs, and a record of what it said.
+struct TktScriptedPrompts {
+  std::deque<QMessageBox::StandardButton> answers;
+  std::deque<QString> saveNames;
+  std::deque<QString> openNames;
+  QStringList asked;
+  QStringList informed;
+
+  TktPrompts Make() {
+    TktPrompts p;
+    p.Ask = [this](QWidget*, const QString& text, QMessageBox::StandardButtons) {
+      asked.append(text);
+      if (answers.empty()) return QMessageBox::No;
+      const auto a = answers.front();
+      answers.pop_front();
+      return a;
+    };
+    p.Inform = [this](QWidget*, const QString& text) { informed.append(text); };
+    p.SaveFileName = [this](QWidget*, const QString&) {
+      if (saveNames.empty()) return QString();
+      const QString s = saveNames.front();
+      saveNames.pop_front();
+      return s;
+    };
+    p.OpenFileName = [this](QWidget*, const QString&) {
+      if (openNames.empty()) return QString();
+      const QString s = openNames.front();
+      openNames.pop_front();
+      return s;
+    };
+    p.Exec = [](QDialog&) { return 0; };
+    return p;
+  }
+};
+
+// A window on a private folder table (temporary installation and user folders).
+struct TktEditorFixture {
+  QTemporaryDir root;
+  TktFakeHosts hosts;
+  TktScriptedPrompts prompts;
+  std::unique_ptr<TfrmMain> window;
+
+  explicit TktEditorFixture(bool show = false) {
+    const QString install = root.path() + QStringLiteral("/install/");
+    QDir().mkpath(install);
+    PrepareInstall(install);
+    TktFolders folders = TktFolders::Build(install, root.path() + QStringLiteral("/user/"));
+    folders.CreateUserFolders();
+    SetFolders(folders);
+    window = std::make_unique<TfrmMain>(nullptr, hosts.Factory(), prompts.Make());
+    if (show) {
+      window->show();
+      QCoreApplication::processEvents();
+    }
+  }
+  TktFakeBrowserHost& crm() { return *hosts.crm; }
+
+  // Copies the built installation's content (templates, page runtime, icons) when present.
+  static void PrepareInstall(const QString& install);
+};
