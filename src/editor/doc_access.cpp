@@ -1,135 +1,260 @@
-// Temporary stand-in for the document records until the model and project libraries land.
 #include "editor/doc_access.h"
 
-#include <QFile>
-#include <vector>
-
-#include "editor/page_calls.h"
 #include "editor/page_message.h"
+#include "model/user_map.h"
+#include "project/project_ops.h"
+#include "shell/folders.h"
 
-class TktUserMap {
- public:
-  struct Item {
-    qint32 id = 0;
-    QString name;
-    qint32 category = 0;
-    QString points;
-    double x = 0, y = 0;
-  };
-  std::vector<Item> lists[8];
-  std::vector<Item>& List(TktKind k) { return lists[int(k)]; }
-  Item* Find(TktKind k, qint32 id) {
-    for (Item& i : List(k))
-      if (i.id == id) return &i;
-    return nullptr;
-  }
+struct TktTemplateItems::Items {
+  TktMarkerItem marker;
+  TktMapLabelItem mapLabel;
+  TktMapPathItem mapPath;
+  TktMapPolyItem mapPoly;
+  TktMapRectItem mapRect;
+  TktMapCurveItem mapCurve;
+  TktMapCircleItem mapCircle;
 };
-
-class TktProject {
- public:
-  qint64 id = 1;
-  bool modified = false;
-  QString path;
-  TktUserMap map;
-};
-
-struct TktTemplateItems::Items {};
 TktTemplateItems::TktTemplateItems() : m_items(std::make_unique<Items>()) {}
 TktTemplateItems::~TktTemplateItems() = default;
 
 void TktProjectDeleter::operator()(TktProject* project) const { delete project; }
 
+namespace {
+
+// Runs f on the document's list of the kind.
+template <class F>
+decltype(auto) WithList(TktUserMap& map, TktKind kind, F&& f) {
+  TktMap& m = map.Map;
+  switch (kind) {
+    case TktKind::Marker: return f(m.Markers);
+    case TktKind::MapLabel: return f(m.MapLabels);
+    case TktKind::MapPath: return f(m.MapPaths);
+    case TktKind::MapPoly: return f(m.MapPolys);
+    case TktKind::MapRect: return f(m.MapRects);
+    case TktKind::MapCurve: return f(m.MapCurves);
+    case TktKind::MapLegend: return f(m.MapLegends);
+    case TktKind::MapCircle: break;
+  }
+  return f(m.MapCircles);
+}
+
+QString NewName(TktKind kind, qint32 id) { return QLatin1String(KindInfo(kind).namePrefix) + QString::number(id); }
+
+// Area shapes take fill, highlight and outline from the template; lines take the whole line.
+template <class Item>
+void TakeShapeStyle(Item& item, const Item& from) {
+  if constexpr (Item::kHasFill) {
+    item.Fill = from.Fill;
+    item.FillOpacity = from.FillOpacity;
+    item.FillHighlight = from.FillHighlight;
+    item.FillHighlightOpacity = from.FillHighlightOpacity;
+  }
+  item.Style = from.Style;
+}
+
+template <class Item>
+bool AddShape(TktItemList<Item>& list, TktKind kind, qint32 id, const TktPageMessage& m, const Item& from) {
+  if (!m.points) return false;
+  Item& item = list.GetOrAdd(id);
+  item.Points = *m.points;
+  item.Name = NewName(kind, id);
+  TakeShapeStyle(item, from);
+  return true;
+}
+
+}  // namespace
+
 namespace Doc {
-TktProjectPtr OpenProjectFile(const QString& path, QString& error, const Progress&) {
-  if (!QFile::exists(path)) {
-    error = QStringLiteral("Project does not exist!");
+
+TktProjectPtr OpenProjectFile(const QString& path, bool compactJson, QString& error, const Progress& progress) {
+  TktOpenResult result = ::OpenProjectFile(Folders(), path, compactJson, progress);
+  if (!result) {
+    error = result.message;
     return nullptr;
   }
-  TktProjectPtr p(new TktProject);
-  p->path = path;
-  return p;
+  return TktProjectPtr(result.project.release());
 }
-bool SaveProjectFile(TktProject& p, const QString& path, QString& saved, const Progress&) {
-  saved = path;
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  p.modified = false;
-  return true;
-}
-bool RenewProjectId(TktProject& p) {
-  p.id += 1;
-  return true;
-}
-bool UpdateTemplateMap(TktProject&) { return true; }
-void WriteDataFile(TktProject&) {}
-void SetProjectPath(TktProject& p, const QString& path) { p.path = path; }
-QSize PublishSize(TktUserMap&) { return QSize(600, 500); }
-void SetPublishSize(TktUserMap&, const QSize&) {}
-QColor BackgroundColor(TktUserMap&) { return Qt::white; }
-void SetBackgroundColor(TktUserMap&, const QColor&) {}
-QString MapTitle(TktUserMap&) { return QStringLiteral("My Map"); }
-std::array<bool, 4> ZoomFlags(TktUserMap&) { return {true, true, true, false}; }
 
-qint64 ProjectId(const TktProject& p) { return p.id; }
-bool Modified(const TktProject& p) { return p.modified; }
-void SetModified(TktProject& p, bool m) { p.modified = m; }
-QString ProjectPath(const TktProject& p) { return p.path; }
-TktUserMap& Map(TktProject& p) { return p.map; }
-QString MapCaption(TktProject&) { return QStringLiteral("Custom Image #0"); }
-int Count(TktUserMap& m, TktKind k) { return int(m.List(k).size()); }
-qint32 IdAt(TktUserMap& m, TktKind k, int i) { return m.List(k)[size_t(i)].id; }
-bool Exists(TktUserMap& m, TktKind k, qint32 id) { return m.Find(k, id) != nullptr; }
-QString Name(TktUserMap& m, TktKind k, qint32 id) {
-  auto* i = m.Find(k, id);
-  return i ? i->name : QString();
+TktProjectPtr CreateFromPicture(int mapId, const QString& picture, bool compactJson, QString& error) {
+  TktOpenResult result = ::CreateProjectFromPicture(Folders(), mapId, picture, compactJson);
+  if (!result) {
+    error = result.message;
+    return nullptr;
+  }
+  return TktProjectPtr(result.project.release());
 }
-void SetName(TktUserMap& m, TktKind k, qint32 id, const QString& n) {
-  if (auto* i = m.Find(k, id)) i->name = n;
+
+bool SaveProjectFile(TktProject& project, const QString& path, QString& savedPath, const Progress& progress) {
+  const TktSaveResult result = ::SaveProjectFile(Folders(), project, path, progress);
+  savedPath = result.target;
+  return result.ok;
 }
-qint32 Category(TktUserMap& m, TktKind k, qint32 id) {
-  auto* i = m.Find(k, id);
-  return i ? i->category : 0;
+
+bool RenewProjectId(TktProject& project) { return ::RenewProjectId(Folders(), project); }
+bool UpdateTemplateMap(TktProject& project) { return ::UpdateTemplateMapScript(Folders(), project); }
+void WriteDataFile(TktProject& project) { ::WritePreviewDataFile(Folders(), project); }
+void SetProjectPath(TktProject& project, const QString& path) { project.ProjectPath = path; }
+
+qint64 ProjectId(const TktProject& project) { return project.ProjectId; }
+bool Modified(const TktProject& project) { return project.Modified; }
+void SetModified(TktProject& project, bool modified) { project.Modified = modified; }
+QString ProjectPath(const TktProject& project) { return project.ProjectPath; }
+TktUserMap& Map(TktProject& project) { return project.UserMap; }
+QString MapCaption(TktProject& project) {
+  return project.UserMap.Title + QStringLiteral(" #") + QString::number(project.UserMap.Map.Id);
 }
-void SetCategory(TktUserMap& m, TktKind k, qint32 id, qint32 c) {
-  if (auto* i = m.Find(k, id)) i->category = c;
+
+QSize PublishSize(TktUserMap& map) { return QSize(map.Div.Style.Width, map.Div.Style.Height); }
+void SetPublishSize(TktUserMap& map, const QSize& size) {
+  map.Div.Style.Width = size.width();
+  map.Div.Style.Height = size.height();
 }
-QString EntryText(TktUserMap& m, TktKind k, qint32 id) {
-  auto* i = m.Find(k, id);
-  if (!i) return QString();
-  return QStringLiteral("\"%1\":{\"name\":%2}").arg(id).arg(PageCalls::JsString(i->name));
+QColor BackgroundColor(TktUserMap& map) {
+  const TColor c = map.Div.Style.BackgroundColor;
+  return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c));
 }
-bool Delete(TktUserMap& m, TktKind k, qint32 id) {
-  auto& l = m.List(k);
-  for (auto it = l.begin(); it != l.end(); ++it)
-    if (it->id == id) {
-      l.erase(it);
+void SetBackgroundColor(TktUserMap& map, const QColor& color) {
+  map.Div.Style.BackgroundColor = RGBColor(color.red(), color.green(), color.blue());
+}
+QString MapTitle(TktUserMap& map) { return map.Map.MapTitle.Text; }
+std::array<bool, 4> ZoomFlags(TktUserMap& map) {
+  const TktZoomSetting& z = map.Map.ZoomSetting;
+  return {z.HomeControl, z.ZoomControl, z.Draggable, z.MouseWheel};
+}
+
+int Count(TktUserMap& map, TktKind kind) {
+  return WithList(map, kind, [](auto& list) { return list.Count(); });
+}
+qint32 IdAt(TktUserMap& map, TktKind kind, int index) {
+  return WithList(map, kind, [index](auto& list) { return qint32(list.Item(index).Id); });
+}
+bool Exists(TktUserMap& map, TktKind kind, qint32 id) {
+  return WithList(map, kind, [id](auto& list) { return list.FindById(id) != nullptr; });
+}
+QString Name(TktUserMap& map, TktKind kind, qint32 id) {
+  return WithList(map, kind, [id](auto& list) {
+    const auto* item = list.FindById(id);
+    return item ? item->Name : QString();
+  });
+}
+void SetName(TktUserMap& map, TktKind kind, qint32 id, const QString& name) {
+  WithList(map, kind, [&](auto& list) {
+    if (auto* item = list.FindById(id)) item->Name = name;
+  });
+}
+qint32 Category(TktUserMap& map, TktKind kind, qint32 id) {
+  return WithList(map, kind, [id](auto& list) {
+    const auto* item = list.FindById(id);
+    return item ? qint32(item->CategoryId) : 0;
+  });
+}
+void SetCategory(TktUserMap& map, TktKind kind, qint32 id, qint32 category) {
+  WithList(map, kind, [&](auto& list) {
+    if (auto* item = list.FindById(id)) item->CategoryId = category;
+  });
+}
+QString EntryText(TktUserMap& map, TktKind kind, qint32 id) {
+  return WithList(map, kind, [id](auto& list) {
+    const auto* item = list.FindById(id);
+    return item ? item->ToScriptText() : QString();
+  });
+}
+bool Delete(TktUserMap& map, TktKind kind, qint32 id) {
+  return WithList(map, kind, [id](auto& list) {
+    const int index = list.IndexOfId(id);
+    if (index < 0) return false;
+    list.Delete(index);
+    return true;
+  });
+}
+
+int CategoryCount(TktUserMap& map) { return map.Map.CategoryLegend.CategoryItems.Count(); }
+qint32 CategoryIdAt(TktUserMap& map, int index) { return map.Map.CategoryLegend.CategoryItems.Item(index).Id; }
+QString CategoryNameAt(TktUserMap& map, int index) { return map.Map.CategoryLegend.CategoryItems.Item(index).Name; }
+
+bool AddFromPage(TktUserMap& map, TktKind kind, qint32 id, const TktPageMessage& m, TktTemplateItems& templates,
+                 const QString& markerIcon) {
+  TktTemplateItems::Items& t = templates.Get();
+  TktMap& mm = map.Map;
+  switch (kind) {
+    case TktKind::Marker: {
+      if (!m.x || !m.y) return false;
+      TktMarkerItem& item = mm.Markers.GetOrAdd(id);
+      item.Y = *m.y;
+      item.X = *m.x;
+      item.Name = NewName(kind, id);
+      item.Icon.Path = markerIcon;
+      item.Icon.Width = t.marker.Icon.Width;
+      item.Icon.Height = t.marker.Icon.Height;
+      item.Icon.AnchorX = t.marker.Icon.AnchorX;
+      item.Icon.AnchorY = t.marker.Icon.AnchorY;
+      item.Label.Position = t.marker.Label.Position;
+      item.Label.OffsetX = t.marker.Label.OffsetX;
+      item.Label.OffsetY = t.marker.Label.OffsetY;
+      item.Label.Style = t.marker.Label.Style;
       return true;
     }
+    case TktKind::MapLabel: {
+      if (!m.x || !m.y) return false;
+      TktMapLabelItem& item = mm.MapLabels.GetOrAdd(id);
+      item.Y = *m.y;
+      item.X = *m.x;
+      item.Name = NewName(kind, id);
+      item.Label.Text = item.Name;
+      item.Label.Style = t.mapLabel.Label.Style;
+      return true;
+    }
+    case TktKind::MapPath: return AddShape(mm.MapPaths, kind, id, m, t.mapPath);
+    case TktKind::MapPoly: return AddShape(mm.MapPolys, kind, id, m, t.mapPoly);
+    case TktKind::MapRect: return AddShape(mm.MapRects, kind, id, m, t.mapRect);
+    case TktKind::MapCurve: return AddShape(mm.MapCurves, kind, id, m, t.mapCurve);
+    case TktKind::MapCircle: return AddShape(mm.MapCircles, kind, id, m, t.mapCircle);
+    case TktKind::MapLegend: break;
+  }
   return false;
 }
-int CategoryCount(TktUserMap&) { return 0; }
-qint32 CategoryIdAt(TktUserMap&, int) { return 0; }
-QString CategoryNameAt(TktUserMap&, int) { return QString(); }
-bool AddFromPage(TktUserMap& m, TktKind k, qint32 id, const TktPageMessage& msg, TktTemplateItems&,
-                 const QString&) {
-  auto* i = m.Find(k, id);
-  if (!i) {
-    m.List(k).push_back({});
-    i = &m.List(k).back();
-    i->id = id;
+
+bool MoveFromPage(TktUserMap& map, TktKind kind, qint32 id, const TktPageMessage& m) {
+  TktMap& mm = map.Map;
+  auto movePoint = [&](auto& list) {
+    auto* item = list.FindById(id);
+    if (!item || !m.x || !m.y) return false;
+    item->Y = *m.y;
+    item->X = *m.x;
+    return true;
+  };
+  auto movePoints = [&](auto& list) {
+    auto* item = list.FindById(id);
+    if (!item || !m.points) return false;
+    item->Points = *m.points;
+    return true;
+  };
+  switch (kind) {
+    case TktKind::Marker: return movePoint(mm.Markers);
+    case TktKind::MapLabel: return movePoint(mm.MapLabels);
+    case TktKind::MapPath: return movePoints(mm.MapPaths);
+    case TktKind::MapPoly: return movePoints(mm.MapPolys);
+    case TktKind::MapRect: return movePoints(mm.MapRects);
+    case TktKind::MapCurve: return movePoints(mm.MapCurves);
+    case TktKind::MapCircle: return movePoints(mm.MapCircles);
+    case TktKind::MapLegend: break;
   }
-  i->name = QLatin1String(KindInfo(k).namePrefix) + QString::number(id);
-  if (msg.points) i->points = *msg.points;
-  return true;
+  return false;
 }
-bool MoveFromPage(TktUserMap& m, TktKind k, qint32 id, const TktPageMessage& msg) {
-  auto* i = m.Find(k, id);
-  if (!i) return false;
-  if (msg.points) i->points = *msg.points;
-  return true;
+
+void SetEditingView(TktUserMap& map, double zoom, double x, double y) {
+  TktZoomSettingEditing& e = map.Map.ZoomSetting.Editing;
+  e.Zoom = zoom;
+  e.X = x;
+  e.Y = y;
+  e.EditingView = true;
 }
-void SetEditingView(TktUserMap&, double, double, double) {}
-void SetOwnView(TktUserMap&, double, double, double) {}
-void SetMaxZoom(TktUserMap&, int) {}
-void SetMinZoom(TktUserMap&, int) {}
+void SetOwnView(TktUserMap& map, double zoom, double x, double y) {
+  map.Map.Zoom = zoom;
+  map.Map.Y = y;
+  map.Map.X = x;
+}
+void SetMaxZoom(TktUserMap& map, int zoom) { map.Map.ZoomSetting.MaxZoomLevel = zoom; }
+void SetMinZoom(TktUserMap& map, int zoom) { map.Map.ZoomSetting.MinZoomLevel = zoom; }
+
 }  // namespace Doc

@@ -36,7 +36,9 @@ namespace Doc {
 // File-level project operations; the project library does the work.
 using Progress = std::function<void(double)>;
 // Opens a project file into the preview folder. No project and a message for the user on failure.
-TktProjectPtr OpenProjectFile(const QString& path, QString& error, const Progress& progress);
+TktProjectPtr OpenProjectFile(const QString& path, bool compactJson, QString& error, const Progress& progress);
+// A new project from a map template and a picture; no project and a message on failure.
+TktProjectPtr CreateFromPicture(int mapId, const QString& picture, bool compactJson, QString& error);
 // Packs the working copy into path (extension made ".pf5"); savedPath receives the file written.
 bool SaveProjectFile(TktProject& project, const QString& path, QString& savedPath, const Progress& progress);
 // Gives the project a new id: the old data file goes, the new one and the pages are written.
@@ -44,7 +46,6 @@ bool RenewProjectId(TktProject& project);
 // Copies the template's map script over the project's.
 bool UpdateTemplateMap(TktProject& project);
 void WriteDataFile(TktProject& project);
-// Whether the path lies in the installation's sample folder (opened without a file).
 void SetProjectPath(TktProject& project, const QString& path);
 
 qint64 ProjectId(const TktProject& project);

@@ -26,7 +26,11 @@
 #include "editor/main_style.h"
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
+#include "project/catalogues.h"
+#include "shell/app_setting.h"
 #include "shell/file_ops.h"
+#include "shell/folders.h"
+#include "shell/ui/language_menu.h"
 #include "shell/product.h"
 
 namespace {
@@ -97,9 +101,24 @@ QPushButton* Block0Button(QWidget* parent, const QString& name, const QString& c
 
 static void InitEditorResources() { Q_INIT_RESOURCE(editor); }
 
-TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompts prompts)
-    : QMainWindow(parent), m_hostFactory(std::move(hostFactory)), m_prompts(std::move(prompts)) {
+TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompts prompts,
+                   std::unique_ptr<TktAppSetting> settings)
+    : QMainWindow(parent),
+      m_hostFactory(std::move(hostFactory)),
+      m_prompts(std::move(prompts)),
+      m_settings(std::move(settings)) {
   InitEditorResources();
+  if (!m_settings) m_settings = LoadApplicationSettings(Folders().InstallFolder);
+  if (!m_settings) m_settings = std::make_unique<TktAppSetting>();
+  const TktFolders& folders = Folders();
+  m_templateList = std::make_unique<TktTemplateList>();
+  m_templateList->Load(folders.TemplateFolder);
+  m_templateCategories = std::make_unique<TktTemplateCategoryList>();
+  m_templateCategories->Load(folders.InstallFolder + QStringLiteral("category.js"));
+  m_installedMaps = std::make_unique<TktInstalledList>();
+  m_installedMaps->Load(folders.InstallFolder + QStringLiteral("installedmap.js"));
+  m_iconCategories = std::make_unique<TktIconCategoryList>();
+  m_iconCategories->Load(folders.InstallFolder + QStringLiteral("iconcategory.js"));
   setObjectName(QStringLiteral("frmMain"));
   resize(1150, 732);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -226,6 +245,10 @@ void TfrmMain::BuildMenus() {
   options->setObjectName(QStringLiteral("miOptions"));
   QMenu* language = options->addMenu(QStringLiteral("Language"));
   language->setObjectName(QStringLiteral("miLanguage"));
+  m_languageMenu = new TLanguageMenu(language, this, *m_settings);
+  connect(m_languageMenu, &TLanguageMenu::languageChanged, this, [this] {
+    UpdateCaption(m_project ? Doc::ProjectPath(*m_project) : QString());
+  });
   options->addAction(act("acOptionsPreferences"));
   options->addAction(act("acOptionsFtpSettings"));
 

@@ -10,8 +10,10 @@
 #include "editor/doc_access.h"
 #include "editor/overlay_kinds.h"
 #include "editor/prompts.h"
+#include "shell/app_setting.h"
 
 class QAction;
+class TLanguageMenu;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,6 +30,11 @@ class TktDocumentEdits;
 class TktTemplateItems;
 class TktColorButton;
 class TktAppSetting;
+class TktTemplateList;
+class TktTemplateCategoryList;
+class TktInstalledList;
+class TktIconCategoryList;
+struct TktStartChoice;
 struct TktPageMessage;
 
 enum class TktPreviewLayout { Normal, Left, Center, Right };
@@ -38,8 +45,10 @@ enum class TktPreviewLayout { Normal, Left, Center, Right };
 class TfrmMain : public QMainWindow {
   Q_OBJECT
  public:
+  // Without settings given, the window loads the program's settings file.
   explicit TfrmMain(QWidget* parent = nullptr, TktBrowserHostFactory hostFactory = MakeWebBrowserHost,
-                    TktPrompts prompts = TktPrompts::Interactive());
+                    TktPrompts prompts = TktPrompts::Interactive(),
+                    std::unique_ptr<TktAppSetting> settings = nullptr);
   ~TfrmMain() override;
 
   // Brings the window to the front (a second start of the program asks for this).
@@ -67,6 +76,7 @@ class TfrmMain : public QMainWindow {
 
   // --- state
   TktProject* Project() const { return m_project.get(); }
+  TktAppSetting& Settings() const { return *m_settings; }
   TktDocumentEdits& Edits() const { return *m_edits; }
   TktTemplateItems& TemplateItems() const { return *m_templates; }
   TktSideBar& SideBar() const { return *m_sideBar; }
@@ -137,6 +147,7 @@ class TfrmMain : public QMainWindow {
   void BuildBlock0();
   void ConnectPanels();
   void OpenProjectAsked(const QString& path);
+  void ActOnStartChoice(const TktStartChoice& choice);
   Doc::Progress ProgressSink();
   void SaveSettings();
   void RememberRecentIcon(const QString& iconPath);
@@ -144,10 +155,11 @@ class TfrmMain : public QMainWindow {
 
   TktBrowserHostFactory m_hostFactory;
   TktPrompts m_prompts;
-  QStringList m_recentProjects;  // newest first
-  QStringList m_recentIcons;     // newest first
-  QString m_openPath;
-  QString m_savePath;
+  std::unique_ptr<TktAppSetting> m_settings;
+  std::unique_ptr<TktTemplateList> m_templateList;
+  std::unique_ptr<TktTemplateCategoryList> m_templateCategories;
+  std::unique_ptr<TktInstalledList> m_installedMaps;
+  std::unique_ptr<TktIconCategoryList> m_iconCategories;
   TktProjectPtr m_project;
   std::unique_ptr<TktDocumentEdits> m_edits;
   std::unique_ptr<TktTemplateItems> m_templates;
@@ -178,5 +190,6 @@ class TfrmMain : public QMainWindow {
   QMenu* m_menuAddOverlay = nullptr;
   QMenu* m_menuOpenRecent = nullptr;
   QMenu* m_pmOpenRecent = nullptr;
+  TLanguageMenu* m_languageMenu = nullptr;
   QPointer<QWidget> m_progress;
 };

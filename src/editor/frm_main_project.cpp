@@ -18,6 +18,12 @@
 #include "editor/loading_guard.h"
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
+#include "creation/frm_about.h"
+#include "creation/frm_select_custom_map.h"
+#if __has_include("creation/frm_wizard.h")
+#include "creation/frm_wizard.h"
+#endif
+#include "shell/app_setting.h"
 #include "shell/file_ops.h"
 #include "shell/folders.h"
 
@@ -53,7 +59,7 @@ void TfrmMain::OpenProject(const QString& path) {
   ShowWorkInProgress(true);
   m_crm->Load(kBlank);
   QString error;
-  TktProjectPtr opened = Doc::OpenProjectFile(path, error, ProgressSink());
+  TktProjectPtr opened = Doc::OpenProjectFile(path, m_settings->Misc.CompressDataFile, error, ProgressSink());
   if (!opened) {
     ShowWorkInProgress(false);
     m_prompts.Inform(this, error);
@@ -68,9 +74,9 @@ void TfrmMain::OpenProject(const QString& path) {
     }
     return;
   }
-  const bool sample = QDir::cleanPath(path).startsWith(QDir::cleanPath(Folders().SystemFolder), Qt::CaseInsensitive);
-  Doc::SetProjectPath(*opened, sample ? QString() : path);
-  ShowOpenedProject(std::move(opened), sample ? QString() : path);
+  // A sample opens without a file (the project library leaves its path empty); the caption
+  // still names what was opened.
+  ShowOpenedProject(std::move(opened), path);
   ShowWorkInProgress(false);
 }
 
@@ -127,9 +133,7 @@ void TfrmMain::SaveProject(const QString& path) {
     m_prompts.Inform(this, QStringLiteral("Unable to save project!"));
     return;
   }
-  m_recentProjects.removeAll(saved);
-  m_recentProjects.prepend(saved);
-  while (m_recentProjects.size() > 5) m_recentProjects.removeLast();
+  m_settings->RecentProject.Items.Add(saved);
   Doc::SetModified(*m_project, false);
   Doc::SetProjectPath(*m_project, saved);
   RefreshCommandStates();
@@ -143,7 +147,8 @@ bool TfrmMain::SaveWithDialog(bool alwaysAsk) {
   if (!alwaysAsk && !current.isEmpty()) {
     SaveProject(current);
   } else {
-    const QString path = m_prompts.SaveFileName(this, m_savePath);
+    const QString savePath = m_settings->Preference.SavePath;
+    const QString path = m_prompts.SaveFileName(this, QFileInfo(savePath).isDir() ? savePath : QString());
     if (path.isEmpty()) return false;
     SaveProject(path);
   }
@@ -168,7 +173,8 @@ void TfrmMain::OpenProjectAsked(const QString& path) {
 }
 
 void TfrmMain::acFileOpenExecute() {
-  const QString start = QFileInfo(m_openPath).isDir() ? m_openPath : QString();
+  const QString openPath = m_settings->Preference.OpenPath;
+  const QString start = QFileInfo(openPath).isDir() ? openPath : QString();
   const QString path = m_prompts.OpenFileName(this, start);
   if (!path.isEmpty()) OpenProjectAsked(path);
 }
@@ -247,22 +253,42 @@ void TfrmMain::colorpickBackgroundChange(const QColor& color) {
 }
 
 void TfrmMain::acFileNewExecute() {
-  // The New dialog arrives with the project creation work.
+  TfrmSelectCustomMap dialog(m_settings->SelectCustomMapTemplate.CategoryIndex, this);
+  const bool chosen = m_prompts.Exec(dialog) == QDialog::Accepted;
+  m_settings->SelectCustomMapTemplate.CategoryIndex = dialog.CategoryIndex();
+  if (chosen) ActOnStartChoice(dialog.Choice());
 }
 
 void TfrmMain::StartWizardRequest() {
-  // The start wizard arrives with the project creation work.
+#if __has_include("creation/frm_wizard.h")
+  TfrmWizard wizard(*m_settings, this);
+  if (m_prompts.Exec(wizard) == QDialog::Accepted) ActOnStartChoice(wizard.Choice());
+#endif
+}
+
+void TfrmMain::ActOnStartChoice(const TktStartChoice& choice) {
+  if (choice.Kind == TktStartKind::Open) {
+    OpenProjectAsked(choice.ProjectPath);
+  } else if (choice.Kind == TktStartKind::NewFromPicture) {
+    if (!AskSaveBeforeReplacing()) return;
+    ShowWorkInProgress(true);
+    QString error;
+    TktProjectPtr created =
+        Doc::CreateFromPicture(choice.MapId, choice.PicturePath, m_settings->Misc.CompressDataFile, error);
+    ShowWorkInProgress(false);
+    if (!created) {
+      m_prompts.Inform(this, error);
+      return;
+    }
+    ShowOpenedProject(std::move(created), QString());
+  }
 }
 
 void TfrmMain::acHelpAboutExecute() {
-  // The About box arrives with the project creation work.
+  TfrmAbout about(this);
+  m_prompts.Exec(about);
 }
 
-void TfrmMain::RememberRecentIcon(const QString& iconPath) {
-  QString name = iconPath;
-  if (name.startsWith(QLatin1String("mapicons/"))) name = name.mid(9);
-  m_recentIcons.removeAll(name);
-  m_recentIcons.prepend(name);
-}
+void TfrmMain::RememberRecentIcon(const QString& iconPath) { m_settings->RecentlyUsedIcon.AddIconPath(iconPath); }
 
-void TfrmMain::SaveSettings() {}
+void TfrmMain::SaveSettings() { m_settings->Save(); }

@@ -16,7 +16,9 @@
 #include "editor/frm_main.h"
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
+#include "shell/app_setting.h"
 #include "shell/folders.h"
+#include "shell/ui/language_menu.h"
 #include "shell/product.h"
 
 namespace {
@@ -65,8 +67,9 @@ void TfrmMain::RefreshRecentMenus() {
     for (const QString& prefix : {QStringLiteral("subOpenRecent"), QStringLiteral("pmiOpenRecent")}) {
       QAction* entry = findChild<QAction*>(prefix + QString::number(i));
       if (!entry) continue;
-      const bool used = i <= m_recentProjects.size();
-      entry->setText(used ? m_recentProjects[i - 1] : QString());
+      const TktRecentList& recent = m_settings->RecentProject.Items;
+      const bool used = i <= recent.Count();
+      entry->setText(used ? recent.Item(i - 1) : QString());
       entry->setVisible(used);
     }
   }
@@ -201,6 +204,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   if (m_firstShown) return;
   m_firstShown = true;
   UpdateCaption();
+  m_languageMenu->Build(Folders().LanguageFolder);
   RefreshRecentMenus();
   PostStartWizardRequest();
   m_settingArea->ShowBlank();

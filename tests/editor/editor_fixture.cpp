@@ -1,13 +1,33 @@
 #include "editor_fixture.h"
 
+#include <QImage>
+
 #include "shell/file_ops.h"
 
 void TktEditorFixture::PrepareInstall(const QString& install) {
   const QString built = QStringLiteral(PF_INSTALL_DIR "/");
-  for (const char* sub : {"maps/", "mapicons/", "files/", "languages/"}) {
-    if (QFileInfo(built + QLatin1String(sub)).isDir())
-      CopyFolderTree(built + QLatin1String(sub), install + QLatin1String(sub));
+  // Linked, not copied: the window only reads the installation, and copying the icon set for
+  // every test would cost more than the test itself.
+  for (const char* entry : {"maps", "mapicons", "files", "languages", "category.js", "installedmap.js",
+                            "iconcategory.js"}) {
+    if (QFileInfo::exists(built + QLatin1String(entry)))
+      QFile::link(built + QLatin1String(entry), install + QLatin1String(entry));
   }
-  for (const char* file : {"category.js", "installedmap.js", "iconcategory.js"})
-    QFile::copy(built + QLatin1String(file), install + QLatin1String(file));
+}
+
+QString TktEditorFixture::MakePicture(const QString& name, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(QColor(90, 140, 200));
+  const QString path = root.path() + QLatin1Char('/') + name;
+  image.save(path);
+  return path;
+}
+
+void TktEditorFixture::OpenProject() {
+  QString error;
+  TktProjectPtr project = Doc::CreateFromPicture(0, MakePicture(QStringLiteral("picture.png")), true, error);
+  QVERIFY2(project, qPrintable(error));
+  window->ShowOpenedProject(std::move(project), QString());
+  QVERIFY(window->Project());
+  crm().Scripts.clear();
 }

@@ -8,6 +8,7 @@
 
 #include "editor/frm_main.h"
 #include "fake_browser_host.h"
+#include "shell/app_setting.h"
 #include "shell/folders.h"
 
 // Scripted answers for the window's questions and dialogs, and a record of what it said.
@@ -59,13 +60,21 @@ struct TktEditorFixture {
     TktFolders folders = TktFolders::Build(install, root.path() + QStringLiteral("/user/"));
     folders.CreateUserFolders();
     SetFolders(folders);
-    window = std::make_unique<TfrmMain>(nullptr, hosts.Factory(), prompts.Make());
+    auto settings = std::make_unique<TktAppSetting>();
+    settings->SetFileName(root.path() + QStringLiteral("/Plotforge.ini"));
+    window = std::make_unique<TfrmMain>(nullptr, hosts.Factory(), prompts.Make(), std::move(settings));
     if (show) {
       window->show();
       QCoreApplication::processEvents();
     }
   }
   TktFakeBrowserHost& crm() { return *hosts.crm; }
+
+  // Creates a fresh project from a picture in the window and clears what the page was told.
+  void OpenProject();
+  // A picture file of the given size in the temporary folder.
+  QString MakePicture(const QString& name, int width = 64, int height = 48);
+  TktUserMap& Map() { return Doc::Map(*window->Project()); }
 
   // Copies the built installation's content (templates, page runtime, icons) when present.
   static void PrepareInstall(const QString& install);

@@ -1,0 +1,230 @@
+// The page bridge with a fake browser: page messages become document changes, list selections
+// and script calls back to the page.
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "editor/doc_access.h"
+#include "editor/setting_area.h"
+#include "editor/side_bar.h"
+#include "editor_fixture.h"
+
+class TestPageBridge : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void newRectangleRoundTrip();
+  void newOverlayPerKind_data();
+  void newOverlayPerKind();
+  void positionChangeSendsAndSelects();
+  void clickSelectsOnly();
+  void malformedMessagesOnlyLogged_data();
+  void malformedMessagesOnlyLogged();
+  void zoomConflicts_data();
+  void zoomConflicts();
+  void loadEndSendsMode();
+  void mapPositionChangeIsNotAModification();
+  void newEventForExistingIdReusesItem();
+};
+
+void TestPageBridge::newRectangleRoundTrip() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":7,"points":"1,2 3,4"})"), 12);
+  TfrmMain& w = *f.window;
+  QVERIFY(Doc::Exists(f.Map(), TktKind::MapRect, 7));
+  QCOMPARE(Doc::Name(f.Map(), TktKind::MapRect, 7), QStringLiteral("Rectangle 7"));
+  QVERIFY(Doc::Modified(*w.Project()));
+  QListWidget* list = w.SideBar().List(TktKind::MapRect);
+  QCOMPARE(list->count(), 1);
+  QCOMPARE(list->item(0)->text(), QStringLiteral("Rectangle 7"));
+  const TktOverlayObject tag = TktSideBar::Tag(list->item(0));
+  QCOMPARE(tag.id, 7);
+  QCOMPARE(tag.kind, QStringLiteral("maprect"));
+  QVERIFY(list->item(0)->isSelected());
+  const QString expected = QStringLiteral("zorvocustom.setMapRects({\"usermap\":%1,\"maprect\":{%2}});")
+                               .arg(Doc::ProjectId(*w.Project()))
+                               .arg(Doc::EntryText(f.Map(), TktKind::MapRect, 7));
+  QVERIFY2(f.crm().Scripts.contains(expected), qPrintable(f.crm().Scripts.join('\n')));
+  QCOMPARE(w.SideBar().OpenedBlock(), 6);
+  QCOMPARE(w.SettingArea().Shown(), static_cast<QWidget*>(w.SettingArea().Panel(TktKind::MapRect).sbox));
+  QCOMPARE(w.ConsoleLog()->toPlainText(),
+           QStringLiteral(R"(12:{"object":"maprect","event":"newmaprect","id":7,"points":"1,2 3,4"})"));
+}
+
+void TestPageBridge::newOverlayPerKind_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("block");
+  QTest::addColumn<QString>("setCall");
+  QTest::newRow("marker") << R"({"object":"marker","event":"newmarker","id":3,"x":1.5,"y":-2})" << int(TktKind::Marker)
+                          << "Marker 3" << 2 << "zorvocustom.setMarkers(";
+  QTest::newRow("maplabel") << R"({"object":"maplabel","event":"newmaplabel","id":4,"x":1,"y":2})"
+                            << int(TktKind::MapLabel) << "Label 4" << 3 << "zorvocustom.setMapLabels(";
+  QTest::newRow("mappath") << R"({"object":"mappath","event":"newmappath","id":5,"points":"1,1 2,2"})"
+                           << int(TktKind::MapPath) << "Path 5" << 4 << "zorvocustom.setMapPaths(";
+  QTest::newRow("mappoly") << R"({"object":"mappoly","event":"newmappoly","id":6,"points":"1,1 2,2 3,1"})"
+                           << int(TktKind::MapPoly) << "Polygon 6" << 5 << "zorvocustom.setMapPolys(";
+  QTest::newRow("mapcurve") << R"({"object":"mapcurve","event":"newmapcurve","id":8,"points":"1,1 2,2"})"
+                            << int(TktKind::MapCurve) << "Curve 8" << 7 << "zorvocustom.setMapCurves(";
+  QTest::newRow("mapcircle") << R"({"object":"mapcircle","event":"newmapcircle","id":9,"points":"1,1 2,2"})"
+                             << int(TktKind::MapCircle) << "Circle 9" << 9 << "zorvocustom.setMapCircles(";
+}
+
+void TestPageBridge::newOverlayPerKind() {
+  QFETCH(QString, message);
+  QFETCH(int, kind);
+  QFETCH(QString, name);
+  QFETCH(int, block);
+  QFETCH(QString, setCall);
+  TktEditorFixture f(true);
+  f.OpenProject();
+  const auto k = TktKind(kind);
+  // The page reports a new overlay while its tool is picked.
+  f.window->SelectTool(QLatin1String(KindInfo(k).word));
+  f.crm().SendConsole(message);
+  QCOMPARE(f.window->SideBar().List(k)->count(), 1);
+  QCOMPARE(f.window->SideBar().List(k)->item(0)->text(), name);
+  QCOMPARE(f.window->SideBar().OpenedBlock(), block);
+  QCOMPARE(f.crm().Scripts.size(), 1);
+  QVERIFY(f.crm().Scripts.first().startsWith(setCall));
+}
+
+void TestPageBridge::positionChangeSendsAndSelects() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"mappoly","event":"newmappoly","id":1,"points":"1,1 2,2 3,1"})"));
+  f.crm().SendConsole(QStringLiteral(R"({"object":"mappoly","event":"newmappoly","id":2,"points":"1,1 2,2 3,1"})"));
+  Doc::SetModified(*f.window->Project(), false);
+  f.crm().Scripts.clear();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"mappoly","event":"poschange","id":1,"points":"5,5 6,6 7,5"})"));
+  QVERIFY(Doc::Modified(*f.window->Project()));
+  QVERIFY(Doc::EntryText(f.Map(), TktKind::MapPoly, 1).contains(QStringLiteral("5,5 6,6 7,5")));
+  QCOMPARE(f.crm().Scripts.first().left(25), QStringLiteral("zorvocustom.setMapPolys({"));
+  QListWidget* list = f.window->SideBar().List(TktKind::MapPoly);
+  QCOMPARE(list->currentRow(), 0);
+  // A move of an overlay the document does not know is dropped.
+  f.crm().Scripts.clear();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"mappoly","event":"poschange","id":99,"points":"5,5"})"));
+  QVERIFY(f.crm().Scripts.isEmpty());
+  QCOMPARE(list->count(), 2);
+}
+
+void TestPageBridge::clickSelectsOnly() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":1,"points":"1,1 2,2"})"));
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":2,"points":"1,1 2,2"})"));
+  Doc::SetModified(*f.window->Project(), false);
+  f.window->OpenBlock(0);
+  f.crm().Scripts.clear();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"click","id":1})"));
+  QVERIFY(!Doc::Modified(*f.window->Project()));
+  QCOMPARE(f.window->SideBar().List(TktKind::MapRect)->currentRow(), 0);
+  QCOMPARE(f.window->SideBar().OpenedBlock(), 6);
+  // Selecting in edit mode with the select tool highlights the rectangle in the page.
+  QCOMPARE(f.crm().Scripts,
+           QStringList{QStringLiteral("zorvocustom.selectMapRects({\"usermap\":%1,\"id\":1});")
+                           .arg(Doc::ProjectId(*f.window->Project()))});
+}
+
+void TestPageBridge::malformedMessagesOnlyLogged_data() {
+  QTest::addColumn<QString>("message");
+  QTest::newRow("not-json") << "Uncaught ReferenceError: x is not defined";
+  QTest::newRow("json-array") << R"([1,2,3])";
+  QTest::newRow("no-object-member") << R"({"event":"newmaprect","id":3})";
+  QTest::newRow("unknown-object") << R"({"object":"balloon","event":"newballoon","id":3})";
+  QTest::newRow("unknown-event") << R"({"object":"maprect","event":"explode","id":3})";
+  QTest::newRow("id-as-text") << R"({"object":"maprect","event":"newmaprect","id":"3","points":"1,1"})";
+  QTest::newRow("id-fraction") << R"({"object":"maprect","event":"newmaprect","id":3.5,"points":"1,1"})";
+  QTest::newRow("missing-id") << R"({"object":"maprect","event":"newmaprect","points":"1,1"})";
+  QTest::newRow("marker-without-position") << R"({"object":"marker","event":"newmarker","id":3})";
+  QTest::newRow("shape-without-points") << R"({"object":"mappath","event":"newmappath","id":3})";
+  QTest::newRow("truncated") << R"({"object":"maprect","event":"newm)";
+  QTest::newRow("map-poschange-without-zoom") << R"({"object":"map","event":"poschange","x":1,"y":2})";
+}
+
+void TestPageBridge::malformedMessagesOnlyLogged() {
+  QFETCH(QString, message);
+  TktEditorFixture f(true);
+  f.OpenProject();
+  f.crm().SendConsole(message, 3);
+  QCOMPARE(f.window->ConsoleLog()->toPlainText(), QStringLiteral("3:") + message);
+  QVERIFY(f.crm().Scripts.isEmpty());
+  QVERIFY(!Doc::Modified(*f.window->Project()));
+  QVERIFY(f.prompts.informed.isEmpty());
+  for (const TktKindInfo& k : OverlayKinds()) QCOMPARE(f.window->SideBar().List(k.kind)->count(), 0);
+}
+
+void TestPageBridge::zoomConflicts_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("said");
+  QTest::addColumn<bool>("stored");
+  QTest::newRow("max-below-predefined") << R"({"object":"map","event":"getmaxzoom","zoom":3,"prezoom":5})"
+                                        << "This conflict with the predefined zoom setting, please select a zoom "
+                                           "level equal or greater than predefined zoom."
+                                        << false;
+  QTest::newRow("max-equal") << R"({"object":"map","event":"getmaxzoom","zoom":5,"prezoom":5})" << "" << true;
+  QTest::newRow("min-above-predefined") << R"({"object":"map","event":"getminzoom","zoom":6,"prezoom":5})"
+                                        << "This conflict with the predefined zoom setting, please select a zoom "
+                                           "level equal or smaller than predefined zoom."
+                                        << false;
+  QTest::newRow("min-equal") << R"({"object":"map","event":"getminzoom","zoom":5,"prezoom":5})" << "" << true;
+}
+
+void TestPageBridge::zoomConflicts() {
+  QFETCH(QString, message);
+  QFETCH(QString, said);
+  QFETCH(bool, stored);
+  TktEditorFixture f(true);
+  f.OpenProject();
+  const int loadsBefore = f.crm().Loads.size();
+  f.crm().SendConsole(message);
+  QCOMPARE(f.prompts.informed, said.isEmpty() ? QStringList() : QStringList{said});
+  QCOMPARE(Doc::Modified(*f.window->Project()), stored);
+  // A stored zoom limit is something the page cannot take by a call: the page is reloaded.
+  QCOMPARE(f.crm().Loads.size() > loadsBefore, stored);
+}
+
+void TestPageBridge::loadEndSendsMode() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  const QUrl page = QUrl::fromLocalFile(Folders().PreviewFolder + QStringLiteral("zorvocustom.html"));
+  f.crm().FinishLoad(page);
+  const QString id = QString::number(Doc::ProjectId(*f.window->Project()));
+  QCOMPARE(f.crm().Scripts, QStringList{"zorvocustom.setMode({\"usermap\":" + id + ",\"mode\":\"edit\"});"});
+  // Other addresses do nothing.
+  f.crm().Scripts.clear();
+  f.crm().FinishLoad(QUrl(QStringLiteral("about:blank")));
+  f.crm().FinishLoad(QUrl::fromLocalFile(Folders().PreviewFolder + QStringLiteral("zorvocustom_responsive.html")));
+  QVERIFY(f.crm().Scripts.isEmpty());
+  // The current tool reaches the page with the next load; preview mode sends "normal".
+  f.window->SelectTool(QStringLiteral("mapcircle"));
+  f.crm().FinishLoad(page);
+  QCOMPARE(f.crm().Scripts.last(), "zorvocustom.setMode({\"usermap\":" + id + ",\"mode\":\"mapcircle\"});");
+  f.window->SetPreviewLayout(TktPreviewLayout::Left);
+  QCOMPARE(f.crm().Loads.last().fileName(), QStringLiteral("zorvocustom_left.html"));
+  f.crm().FinishLoad(f.crm().Loads.last());
+  QCOMPARE(f.crm().Scripts.last(), "zorvocustom.setMode({\"usermap\":" + id + ",\"mode\":\"normal\"});");
+}
+
+void TestPageBridge::mapPositionChangeIsNotAModification() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  const int loads = f.crm().Loads.size();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"map","event":"poschange","zoom":3,"x":10.5,"y":-4})"));
+  QVERIFY(!Doc::Modified(*f.window->Project()));
+  QCOMPARE(f.crm().Loads.size(), loads);
+  QVERIFY(f.crm().Scripts.isEmpty());
+}
+
+void TestPageBridge::newEventForExistingIdReusesItem() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"mappath","event":"newmappath","id":4,"points":"1,1 2,2"})"));
+  f.crm().SendConsole(QStringLiteral(R"({"object":"mappath","event":"newmappath","id":4,"points":"3,3 4,4"})"));
+  QCOMPARE(Doc::Count(f.Map(), TktKind::MapPath), 1);
+  QCOMPARE(f.window->SideBar().List(TktKind::MapPath)->count(), 2);
+}
+
+QTEST_MAIN(TestPageBridge)
+#include "test_page_bridge.moc"
