@@ -1,5 +1,6 @@
 #include "shell/app_setting.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -360,6 +361,8 @@ std::unique_ptr<TktAppSetting> LoadApplicationSettings(const QString& installFol
   settings->SetSecretStore(MakeDesktopSecretStore());
   settings->LoadFromFile(where.SeedFileName.isEmpty() ? where.FileName : where.SeedFileName);
   settings->SetFileName(where.FileName);
+  // Said once on the terminal too, for runs whose window never shows the notice.
+  if (where.FirstUse) qInfo("%s", qPrintable(where.Notice()));
   if (location) *location = where;
   return settings;
 }

@@ -5,6 +5,7 @@
 // PF_DUMP_LANGUAGE=<file> writes the built-in texts of all windows below in language-file form,
 // as the start for a new translation.
 #include <QApplication>
+#include <QPixmap>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -128,6 +129,14 @@ void TestLanguageFiles::everyKeyLandsOnARealControl() {
     QCOMPARE(window->objectName(), maker.name);
     const QStringList skipped = TranslateWindow(window.get(), QStringLiteral("Application."), true, engine);
     QVERIFY2(skipped.isEmpty(), qPrintable(QStringLiteral("no such control or property: ") + skipped.join(QStringLiteral(", "))));
+    // PF_SCREENSHOT_DIR=<folder> keeps a picture of each translated window, to look at.
+    const QString shots = qEnvironmentVariable("PF_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+      window->grab().save(shots + QLatin1Char('/') + engine.Current().LanguageId + QLatin1Char('_') + maker.name + QStringLiteral(".png"));
+      window->hide();
+    }
   }
   for (const auto& [key, value] : engine.Values()) {
     if (!key.startsWith(QLatin1String("Application."))) continue;
