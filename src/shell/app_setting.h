@@ -115,6 +115,14 @@ TktSettingsLocation ResolveSettingsLocation(const QString& installFolder,
 // The settings the program remembers from one run to the next. The main window owns the only
 // object; dialogs change it in place.
 //
+//   TktSettingsLocation where;
+//   m_settings = LoadApplicationSettings(Folders().InstallFolder, &where);
+//   if (where.FirstUse) <information box with where.Notice()>;
+//   ApplyCustomColorsToDialog(m_settings->CustomColor);         // shell/ui/custom_colors.h
+//   ...
+//   StoreCustomColorsFromDialog(m_settings->CustomColor);       // when the window closes
+//   if (!m_settings->Save()) <tell the user the settings could not be saved>;
+//
 // The FTP password goes to the secret store given with SetSecretStore (the desktop's store in
 // the editor; none by default, so that tools and tests never touch it). When no store answers,
 // the password is kept for the running session only and FtpPasswordSessionOnly() says so.

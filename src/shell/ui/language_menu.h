@@ -19,6 +19,11 @@ class TktAppSetting;
 // settings; then languageChanged() lets the window set its caption again. Texts that the previous
 // language changed and the new one does not name go back to the built-in English, so the English
 // language file needs no window texts of its own.
+//
+//   auto* languages = new TLanguageMenu(miLanguage, this, *m_settings);   // a child of the window
+//   connect(languages, &TLanguageMenu::languageChanged, this,
+//           [this] { setWindowTitle(Product::Caption()); });
+//   languages->Build(Folders().LanguageFolder);                          // when first shown
 class TLanguageMenu : public QObject {
   Q_OBJECT
  public:
