@@ -17,6 +17,9 @@
 
 #include "creation/frm_about.h"
 #include "creation/frm_select_custom_map.h"
+#include "creation/frm_shape_file_import.h"
+#include "creation/frm_wizard.h"
+#include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/localization.h"
 #include "shell/ui/translate_window.h"
@@ -27,11 +30,18 @@ struct WindowMaker {
   std::function<std::unique_ptr<QWidget>()> make;
 };
 
+TktAppSetting& Settings() {
+  static TktAppSetting settings;
+  return settings;
+}
+
 // Every window and dialog of the program that carries texts.
 QList<WindowMaker> Windows() {
   return {
       {"frmAbout", [] { return std::make_unique<TfrmAbout>(); }},
       {"frmSelectCustomMap", [] { return std::make_unique<TfrmSelectCustomMap>(-1); }},
+      {"frmShapeFileImport", [] { return std::make_unique<TfrmShapeFileImport>(); }},
+      {"frmWizard", [] { return std::make_unique<TfrmWizard>(Settings()); }},
   };
 }
 
@@ -41,6 +51,8 @@ bool NotTranslated(const QString& key) {
       "^Application\\.("
       "frmAbout\\.(lbProductName|lbVersion)\\.Caption"
       "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
+      "|frmShapeFileImport\\.(bbMapBgImage|lbWidthUnit|lbHeightUnit)\\.Caption"
+      "|frmWizard\\.lbVersion\\.Caption"
       ")$"));
   return pattern.match(key).hasMatch();
 }

@@ -372,6 +372,22 @@ class TextCollector {
           if (QTableWidgetItem* header = table->horizontalHeaderItem(i))
             own.append({QStringLiteral("Columns.String%1").arg(i), header->text()});
     }
+    // Text properties that our own control classes declare (a wizard button's "Description").
+    for (const QMetaObject* meta = object->metaObject(); meta != nullptr; meta = meta->superClass()) {
+      if (QByteArray(meta->className()).startsWith('Q')) break;
+      for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isWritable()) continue;
+        const QString propertyName = QString::fromLatin1(property.name());
+        if (property.metaType().id() == QMetaType::QString) {
+          own.append({propertyName, property.read(object).toString()});
+        } else if (property.metaType().id() == QMetaType::QStringList) {
+          const QStringList list = property.read(object).toStringList();
+          for (int n = 0; n < list.size(); ++n)
+            own.append({propertyName + QStringLiteral(".String%1").arg(n), list[n]});
+        }
+      }
+    }
     for (const auto& [path, text] : own) {
       if (named)
         Add(at + path, text);

@@ -41,7 +41,8 @@ void TranslateWhenShown(QWidget* window);
 
 // The texts a window shows, as the keys and values a language file would hold for it
 // ("Application.frmMain.miFile.Caption" -> "&File"): captions, hints, placeholder texts, combo
-// and list items, column captions of every named object of the window (not of other dialogs
+// and list items, column captions, and the text properties our own control classes declare, of
+// every named object of the window (not of other dialogs
 // it owns). Texts of unnamed objects cannot be translated; they are listed in `unnamed` as
 // "class: text". Used to write and to check the language files.
 QList<QPair<QString, QString>> CollectWindowTexts(QWidget* window, QStringList* unnamed = nullptr);
