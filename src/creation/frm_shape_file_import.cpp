@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -167,6 +168,8 @@ TfrmShapeFileImport::TfrmShapeFileImport(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(bbCancel);
   root->addLayout(buttons);
 
+  cpbRegionColor->setIconSize(QSize(40, 16));
+  cpbBorderColor->setIconSize(QSize(40, 16));
   SetRegionColor(m_regionColor);
   SetBorderColor(m_borderColor);
   SetOptionsEnabled(false);
@@ -332,6 +335,8 @@ void TfrmShapeFileImport::FinishRendering(bool completed) {
     const QImage picture(m_resultPath);
     imgPreview->setPixmap(QPixmap::fromImage(picture));
     imgPreview->resize(picture.size());
+    sboxPreview->horizontalScrollBar()->setValue(0);
+    sboxPreview->verticalScrollBar()->setValue(0);
   } else {
     m_resultPath.clear();
     m_resultSize = QSize(0, 0);
