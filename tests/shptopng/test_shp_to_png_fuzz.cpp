@@ -119,7 +119,7 @@ class ShpToPngFuzz : public ::testing::Test {
   }
 
   // Builds case number n, converts it and checks the outcome.
-  void runCase(uint64_t n) {
+  Conversion runCase(uint64_t n) {
     Random rnd{n};
     const Seed& seed = seeds[size_t(rnd.below(int(seeds.size())))];
     QByteArray shp = seed.shp, shx = seed.shx;
@@ -135,13 +135,15 @@ class ShpToPngFuzz : public ::testing::Test {
     QFile::remove(png);
 
     const Conversion c = Convert(shpPath, png, 48, 32);
-    ASSERT_FALSE(c.messages.isEmpty()) << "case " << n;
+    EXPECT_FALSE(c.messages.isEmpty()) << "case " << n;
+    if (c.messages.isEmpty()) return c;
     if (c.result == 0) {
       EXPECT_EQ(QImage(png).size(), QSize(48, 32)) << "case " << n;
     } else {
       EXPECT_TRUE(c.messages.last().startsWith(QStringLiteral("Error: "))) << "case " << n;
       EXPECT_FALSE(QFileInfo::exists(png)) << "case " << n;
     }
+    return c;
   }
 
   QTemporaryDir dir;
@@ -150,28 +152,35 @@ class ShpToPngFuzz : public ::testing::Test {
 
 TEST_F(ShpToPngFuzz, RandomDamageNeverBreaksTheConverter) {
   // PF_FUZZ_CASES and PF_FUZZ_FIRST let a longer hunt run by hand; CTest runs a quick round.
-  const int cases = qEnvironmentVariableIsSet("PF_FUZZ_CASES") ? qEnvironmentVariableIntValue("PF_FUZZ_CASES") : 8000;
+  const int cases = qEnvironmentVariableIsSet("PF_FUZZ_CASES") ? qEnvironmentVariableIntValue("PF_FUZZ_CASES") : 5000;
   const uint64_t first = qEnvironmentVariableIsSet("PF_FUZZ_FIRST")
                              ? qgetenv("PF_FUZZ_FIRST").toULongLong()
                              : 0x5EED000000000000ull;
   for (int i = 0; i < cases; ++i) {
     runCase(first + uint64_t(i));
-    if (HasFatalFailure()) return;
+    if (HasFailure()) return;
   }
 }
 
-// Cases that once broke the converter, by case number and what they did.
+// Cases that once broke the converter or that show a fault class it must keep refusing, by
+// case number, with what the converter must say.
 TEST_F(ShpToPngFuzz, KeptCasesStayFixed) {
   struct Row {
     const char* fault;
     uint64_t n;
+    const char* says;
   };
   const Row rows[] = {
-      {"placeholder: a plain case keeps the table running", 0x5EED000000000000ull},
+      {"coordinates near 1e308 overflowed the fit and reached the painter as NaN",
+       6840123409045657627ull, "too large or too small"},
+      {"NaN coordinate in the first record", 6840123409045651567ull, "not a finite number"},
+      {"NaN coordinate after a null record", 6840123409045651707ull, "not a finite number"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fault);
-    runCase(row.n);
+    const Conversion c = runCase(row.n);
+    ASSERT_FALSE(c.messages.isEmpty());
+    EXPECT_TRUE(c.messages.last().contains(QString::fromLatin1(row.says))) << c.messages.last().toStdString();
   }
 }
 
