@@ -1,5 +1,6 @@
 import { num, int, obj, clamp, word, withBase } from './values.js';
 import { applyInfoboxStyle } from './styles.js';
+import { isHosted, post } from './bridge.js';
 
 // The infobox: one box per map, opened by pointer-over (following the pointer) or by a click
 // (staying where it was opened, with a close button). Its content is the document's HTML.
@@ -21,6 +22,13 @@ export class Infobox {
     this.content = document.createElement('div');
     this.content.className = 'zc-infobox-content';
     this.el.appendChild(this.content);
+    // Inside the editor a link must not take the editor's page away: the editor opens it.
+    this.content.addEventListener('click', (e) => {
+      const a = e.target.closest && e.target.closest('a[href]');
+      if (!a || !isHosted()) return;
+      e.preventDefault();
+      post({ object: 'map', event: 'popup', url: a.href });
+    });
     this.close = document.createElement('button');
     this.close.type = 'button';
     this.close.className = 'zc-infobox-close';

@@ -77,6 +77,12 @@ export class UserMap {
     host.appendChild(outer);
     this.outer = outer;
     this.mapEl = mapEl;
+    // Touch has no hover: a tap opens the infobox instead.
+    const pointer = (e) => {
+      this.touching = e.pointerType === 'touch' || e.type === 'touchstart';
+    };
+    mapEl.addEventListener('pointerdown', pointer, true);
+    mapEl.addEventListener('touchstart', pointer, { capture: true, passive: true });
     if (this.responsive) this.makeResponsive();
 
     const zs = obj(m.zoom_setting);
@@ -411,6 +417,7 @@ export class UserMap {
   }
 
   markSelected(entry, on) {
+    if (on && this.mode !== 'edit') return;
     const el = entry.layer && (entry.layer._path || entry.layer._icon);
     if (el) el.classList.toggle('zc-selected', on);
   }
@@ -572,6 +579,7 @@ export class UserMap {
     this.mode = edit ? 'edit' : 'normal';
     this.tool = mode;
     this.infobox.hide();
+    if (!edit && this.selected) this.markSelected(this.selected, false);
     this.host.classList.toggle('zc-edit', edit);
     this.host.classList.toggle('zc-drawing', edit && mode !== 'edit' && mode !== 'maplegend');
     const dragMarkers = edit && (mode === 'edit' || mode === 'maplegend');
