@@ -92,13 +92,26 @@ const LabelIcon = L.Icon.extend({
   },
 });
 
+// Markers are placed with a 2D translate: a 3D one makes every marker a compositing layer of
+// its own, which thousands of markers cannot afford (the first frame took seconds).
+const FlatMarker = L.Marker.extend({
+  _setPos(pos) {
+    if (this._icon) {
+      this._icon.style.transform = `translate(${pos.x}px,${pos.y}px)`;
+      this._icon._leaflet_pos = pos;
+    }
+    this._zIndex = pos.y + this.options.zIndexOffset;
+    this._resetZIndex();
+  },
+});
+
 export function pointOf(item) {
   return L.latLng(num(item.y, 0), num(item.x, 0));
 }
 
 export function createMarker(item, ctx, interactive) {
   const hint = text(item.name) || text(obj(item.label).text);
-  return L.marker(pointOf(item), {
+  return new FlatMarker(pointOf(item), {
     icon: new MarkerIcon({ item, base: ctx.base, hint }),
     interactive,
     keyboard: false,
@@ -107,7 +120,7 @@ export function createMarker(item, ctx, interactive) {
 }
 
 export function createMapLabel(item, ctx, interactive) {
-  return L.marker(pointOf(item), {
+  return new FlatMarker(pointOf(item), {
     icon: new LabelIcon({ item }),
     interactive,
     keyboard: false,
