@@ -410,7 +410,10 @@ export class UserMap {
     const entry = kind && this.entries[kind] ? this.entries[kind].get(id) : null;
     if (this.selected && this.selected !== entry) this.markSelected(this.selected, false);
     this.selected = entry || null;
-    if (!entry) return;
+    if (!entry) {
+      if (this.editor) this.editor.select(null);
+      return;
+    }
     if (this.editor && this.mode === 'edit') this.editor.select(entry);
     else this.markSelected(entry, true);
     if (entry.layer && entry.layer.bringToFront) entry.layer.bringToFront();
@@ -512,6 +515,7 @@ export class UserMap {
   onClick(entry, e) {
     // Stopped here, the click does not reach the map (which would close or deselect).
     if (e) L.DomEvent.stopPropagation(e);
+    if (entry.layer && entry.layer.zcDragged) return;
     if (this.mode === 'edit') {
       if (this.tool === 'edit' || this.tool === 'maplegend') {
         post({ object: entry.kind, event: 'click', id: entry.id });

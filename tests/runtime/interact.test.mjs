@@ -230,3 +230,29 @@ test('touch: a tap opens the infobox of a hover map', async () => {
   assert.equal(pinned, true);
   await context.close();
 });
+
+test('views: the editing view when the editor left one, zoom limits, the home button', async () => {
+  const view = await pageWith((d) => {
+    d.map.zoom = 2;
+    d.map.y = 5;
+    d.map.x = -10;
+    d.map.zoom_setting.editing = { zoom: 3, x: 50, y: 10 };
+    d.map.zoom_setting.minzoomlevel = 2;
+    d.map.zoom_setting.maxzoomlevel = 4;
+  });
+  const state = () => view.page.evaluate(() => {
+    const m = window.zorvocustom.getMap().map;
+    const c = m.getCenter();
+    return { zoom: m.getZoom(), y: c.lat, x: c.lng, min: m.getMinZoom(), max: m.getMaxZoom() };
+  });
+  assert.deepEqual(await state(), { zoom: 3, y: 10, x: 50, min: 2, max: 4 });
+  await view.page.click('.zc-home');
+  await view.page.waitForFunction(() => window.zorvocustom.getMap().map.getZoom() === 2);
+  const s = await state();
+  assert.ok(Math.abs(s.y - 5) < 1e-9 && Math.abs(s.x + 10) < 1e-9, JSON.stringify(s));
+  await view.page.click('.zc-zoom-in');
+  await view.page.click('.zc-zoom-in');
+  await view.page.click('.zc-zoom-in');
+  await view.page.waitForFunction(() => window.zorvocustom.getMap().map.getZoom() === 4);
+  await view.context.close();
+});

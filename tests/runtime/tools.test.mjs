@@ -238,6 +238,72 @@ test('select tool: clicking a polygon selects it; dragging its vertex reports th
   assert.deepEqual(p[0], [20, 20], 'other vertices stay');
 });
 
+test('select tool: dragging a rectangle by its body moves all its corners alike', async () => {
+  const c = await toPage(-50, 120);
+  await view.page.mouse.click(c.x, c.y);
+  const [sel] = await messages('maprect');
+  assert.deepEqual(sel, { object: 'maprect', event: 'click', id: 7 });
+  await view.page.mouse.move(c.x, c.y);
+  await view.page.mouse.down();
+  await view.page.mouse.move(c.x - 10, c.y - 5, { steps: 4 });
+  await view.page.mouse.move(c.x - 40, c.y - 20, { steps: 4 });
+  await view.page.mouse.up();
+  const [m] = await messages('maprect');
+  assert.equal(m.event, 'poschange');
+  const p = parsePoints(m.points);
+  assert.equal(p.length, 4);
+  const from = await toMap(c.x, c.y);
+  const to = await toMap(c.x - 40, c.y - 20);
+  const ys = p.map((q) => q[0]);
+  const xs = p.map((q) => q[1]);
+  near(Math.min(...ys), -60 + (to.lat - from.lat), 1e-4, 'south');
+  near(Math.max(...ys), -40 + (to.lat - from.lat), 1e-4, 'north');
+  near(Math.min(...xs), 100 + (to.lng - from.lng), 1e-4, 'west');
+  near(Math.max(...xs), 140 + (to.lng - from.lng), 1e-4, 'east');
+});
+
+test('select tool: a circle grows by its rim handle and reports centre and rim', async () => {
+  const c = await toPage(-50, -130);
+  await view.page.mouse.click(c.x, c.y);
+  const [sel] = await messages('mapcircle');
+  assert.deepEqual(sel, { object: 'mapcircle', event: 'click', id: 9 });
+  const handles = await view.page.evaluate(() => [...document.querySelectorAll('.marker-icon')].map((e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }));
+  // The rim handle is the one away from the centre.
+  const rim = handles.sort((a, b) => Math.hypot(b.x - c.x, b.y - c.y) - Math.hypot(a.x - c.x, a.y - c.y))[0];
+  await view.page.mouse.move(rim.x, rim.y);
+  await view.page.mouse.down();
+  await view.page.mouse.move(rim.x + 10, rim.y, { steps: 4 });
+  await view.page.mouse.move(rim.x + 30, rim.y, { steps: 4 });
+  await view.page.mouse.up();
+  const [m] = await messages('mapcircle');
+  assert.equal(m.event, 'poschange');
+  const p = parsePoints(m.points);
+  assert.equal(p.length, 2);
+  near(p[0][0], -50, 1e-6, 'centre stays');
+  near(p[0][1], -130, 1e-6, 'centre stays');
+  const end = await toMap(rim.x + 30, rim.y);
+  near(Math.hypot(p[1][0] - p[0][0], p[1][1] - p[0][1]), Math.hypot(end.lat + 50, end.lng + 130), 0.05, 'radius');
+});
+
+test('Escape while drawing a path and a change of tool leave nothing half drawn', async () => {
+  await setMode('mappath');
+  await view.page.mouse.click(origin.x + 100, origin.y + 100);
+  await view.page.mouse.click(origin.x + 150, origin.y + 120);
+  await view.page.keyboard.press('Escape');
+  await view.page.mouse.click(origin.x + 200, origin.y + 100);
+  await setMode('edit');
+  await view.page.mouse.click(origin.x + 780, origin.y + 60);
+  await nextFrame(view.page);
+  const n = await view.page.evaluate(() => ({
+    msgs: window.__msgs.filter((x) => x.object === 'mappath').length,
+    temp: document.querySelectorAll('.leaflet-overlay-pane path:not(.zc-overlay)').length,
+  }));
+  assert.deepEqual(n, { msgs: 0, temp: 0 });
+});
+
 test('the editor answering with the set call keeps the shape editable', async () => {
   const item = await view.page.evaluate(() => JSON.stringify(window.zorvocustom.getMap().entries.mappoly.get(6).item));
   await call(view.page, 'setMapPolys', `{"usermap":${U},"mappoly":{"6":${item}}}`);

@@ -3,6 +3,7 @@
 // vertex editing; rectangles and circles are drawn by dragging, which it does not offer.
 import '@geoman-io/leaflet-geoman-free';
 import { DragShapeTool } from './drag_tool.js';
+import { enableBodyDrag } from './body_drag.js';
 
 const L = window.L;
 
@@ -182,9 +183,10 @@ class Editor {
     if (!this.map.hasLayer(layer)) return;
     if (!layer.pm) L.PM.reInitLayer(layer);
     if (!layer.pm) return;
-    layer.pm.enable({
-      draggable: true, allowSelfIntersection: true, snappable: false, removeLayerBelowMinVertexCount: false,
-    });
+    const pmOptions = {
+      draggable: false, allowSelfIntersection: true, snappable: false, removeLayerBelowMinVertexCount: false,
+    };
+    layer.pm.enable(pmOptions);
     const report = () => {
       if (entry.reporting) return;
       entry.reporting = true;
@@ -195,7 +197,16 @@ class Editor {
       }, 0);
     };
     layer.on('pm:edit', report);
+    const stopDrag = enableBodyDrag(this.map, layer, {
+      onStart: () => layer.pm.disable(),
+      onEnd: (moved) => {
+        if (this.editing !== entry) return;
+        layer.pm.enable(pmOptions);
+        if (moved) report();
+      },
+    });
     entry.stopEdit = () => {
+      stopDrag();
       layer.off('pm:edit', report);
       if (layer.pm && layer.pm.enabled()) layer.pm.disable();
     };
