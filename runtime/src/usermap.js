@@ -213,12 +213,31 @@ export class UserMap {
     const zs = this.zoomSetting;
     this.controls = createControls(zs, {
       home: () => this.map.setView(this.initialView.home.center, this.initialView.home.zoom),
-      zoomIn: () => this.map.zoomIn(),
-      zoomOut: () => this.map.zoomOut(),
+      zoomIn: () => this.zoomBy(1),
+      zoomOut: () => this.zoomBy(-1),
     });
     const slot = this.anchors.slot(1);
     slot.insertBefore(this.controls.el, slot.firstChild);
     this.applyControlVisibility();
+  }
+
+  // Clicks during a zoom animation are kept and applied when it ends, so that quick clicks all
+  // count (Leaflet drops zoom requests while it animates).
+  zoomBy(delta) {
+    const map = this.map;
+    const base = this.zoomTarget !== undefined ? this.zoomTarget : map.getZoom();
+    const target = clamp(base + delta, map.getMinZoom(), map.getMaxZoom());
+    if (target === map.getZoom() && this.zoomTarget === undefined) return;
+    this.zoomTarget = target;
+    if (!this.zoomWatch) {
+      this.zoomWatch = true;
+      map.on('zoomend', () => {
+        const t = this.zoomTarget;
+        if (t !== undefined && t !== map.getZoom()) map.setZoom(t);
+        else this.zoomTarget = undefined;
+      });
+    }
+    map.setZoom(this.zoomTarget);
   }
 
   applyControlVisibility() {

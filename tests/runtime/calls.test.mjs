@@ -2,7 +2,7 @@
 // malformed calls change nothing and leave the page working.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, makeSite, openMap, sampleDoc, call, PROJECT_ID, nextFrame } from './harness.mjs';
+import { launch, makeSite, openMap, sampleDoc, call, PROJECT_ID } from './harness.mjs';
 
 const U = PROJECT_ID;
 let browser;
@@ -108,12 +108,12 @@ test('delete calls remove one overlay; select marks it in edit mode', async () =
 
 test('questions are answered: getLatLng, getMaxZoom, getMinZoom; zoomTo moves the view', async () => {
   await call(view.page, 'zoomTo', `{"usermap":${U}}`, 3, 22, 114);
-  await nextFrame(view.page);
-  view.take();
+  await view.page.waitForFunction(() => window.zorvocustom.getMap().map.getZoom() === 3);
+  await view.takeWhen(1, (m) => m.event === 'poschange');
   await call(view.page, 'getLatLng', `{"usermap":${U}}`);
   await call(view.page, 'getMaxZoom', `{"usermap":${U}}`);
   await call(view.page, 'getMinZoom', `{"usermap":${U}}`);
-  assert.deepEqual(view.take(), [
+  assert.deepEqual(await view.takeWhen(3, (m) => m.event !== 'poschange'), [
     { object: 'map', event: 'getlatlng', zoom: 3, x: 114, y: 22 },
     { object: 'map', event: 'getmaxzoom', zoom: 3, prezoom: 1 },
     { object: 'map', event: 'getminzoom', zoom: 3, prezoom: 1 },

@@ -195,7 +195,16 @@ export async function openMap(browser, url, { viewport = { width: 1000, height: 
     }
     return out;
   };
-  return { page, context, messages, errors, take };
+  // Console lines reach the test a little after the page wrote them: wait for a count of
+  // JSON messages that pass a filter, then take them all.
+  const takeWhen = async (count, filter = () => true) => {
+    const parsed = () => messages.map((t) => { try { return JSON.parse(t); } catch (e) { return t; } });
+    for (let i = 0; i < 400 && parsed().filter(filter).length < count; i++) {
+      await new Promise((r) => setTimeout(r, 25));
+    }
+    return take().filter(filter);
+  };
+  return { page, context, messages, errors, take, takeWhen };
 }
 
 // The host's call, written as the editor writes it.

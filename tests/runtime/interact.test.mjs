@@ -123,8 +123,7 @@ test('links open with their target; inside the editor the editor is asked instea
   view.take();
   const q = await view.at(20, 40);
   await view.page.mouse.click(q.x, q.y);
-  await nextFrame(view.page);
-  const msgs = view.take();
+  const msgs = await view.takeWhen(2);
   assert.deepEqual(msgs, [
     { object: 'mappoly', event: 'click', id: 6 },
     { object: 'map', event: 'popup', url: 'https://example.invalid/park' },
@@ -182,11 +181,9 @@ test('category legend in edit mode: everything shows and a click asks the editor
   assert.deepEqual(await onMap(view), { food: true, sightMarker: true, sightPoly: true, none: true });
   view.take();
   await view.page.getByLabel('Sights').click();
-  await nextFrame(view.page);
-  assert.deepEqual(view.take().filter((m) => m.object !== 'map'), [{ object: 'categorylegend', event: 'click' }]);
+  assert.deepEqual(await view.takeWhen(1, (m) => m.object !== 'map'), [{ object: 'categorylegend', event: 'click' }]);
   await view.page.click('.zc-legend');
-  await nextFrame(view.page);
-  assert.deepEqual(view.take().filter((m) => m.object !== 'map'), [{ object: 'maplegend', event: 'click', id: 1 }]);
+  assert.deepEqual(await view.takeWhen(1, (m) => m.object !== 'map'), [{ object: 'maplegend', event: 'click', id: 1 }]);
   await view.context.close();
 });
 
