@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 #include "project/project_ops.h"
 #include "project/zip_archive.h"
@@ -85,6 +86,14 @@ struct Fixture {
   }
 };
 
+// CPU seconds used by finished child processes: the tools' own work, whatever the machine load.
+double ChildCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 Fixture& Data() {
   static Fixture fixture;
   return fixture;
@@ -107,10 +116,12 @@ void BM_SaveProjectFile(benchmark::State& state) {
 void BM_PackZipTool(benchmark::State& state) {
   Fixture& f = Data();
   const QString out = f.root.path() + "/bench-theirs.zip";
+  const double cpuBefore = ChildCpuSeconds();
   for (auto _ : state) {
     QFile::remove(out);
     Fixture::Run("zip", {"-r", "-q", "-3", out, "."}, f.work);
   }
+  state.counters["tool_cpu_ms"] = (ChildCpuSeconds() - cpuBefore) * 1000 / double(state.iterations());
   state.counters["archive_MB"] = double(QFileInfo(out).size()) / 1e6;
 }
 
@@ -128,13 +139,17 @@ void BM_UnpackOurs(benchmark::State& state) {
 void BM_UnpackUnzipTool(benchmark::State& state) {
   Fixture& f = Data();
   const QString target = f.root.path() + "/unpacked-theirs";
+  double tool = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QDir(target).removeRecursively();
     QDir().mkpath(target);
     state.ResumeTiming();
+    const double before = ChildCpuSeconds();
     Fixture::Run("unzip", {"-q", "-o", f.theirs, "-d", target}, f.root.path());
+    tool += ChildCpuSeconds() - before;
   }
+  state.counters["tool_cpu_ms"] = tool * 1000 / double(state.iterations());
 }
 
 void BM_OpenProjectFile(benchmark::State& state) {
