@@ -2,12 +2,12 @@
   "category": [
     {
       "id": 1,
-      "name": "Pins",
+      "name": "Dots",
       "icons": "icon017.svg,icon018.svg,icon019.svg,icon020.svg,icon021.svg,icon022.svg,icon023.svg,icon024.svg,icon025.svg,icon026.svg,icon027.svg,icon028.svg,icon029.svg,icon030.svg,icon031.svg,icon032.svg"
     },
     {
       "id": 2,
-      "name": "Dots",
+      "name": "Pins",
       "icons": "icon001.svg,icon002.svg,icon003.svg,icon004.svg,icon005.svg,icon006.svg,icon007.svg,icon008.svg,icon009.svg,icon010.svg,icon011.svg,icon012.svg,icon013.svg,icon014.svg,icon015.svg,icon016.svg"
     },
     {

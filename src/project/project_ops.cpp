@@ -13,7 +13,9 @@
 
 namespace {
 
-const QString kCoreScript = QStringLiteral("zorvocustomcore.js");
+// The installed page core: the page runtime and the editing part it loads from beside itself.
+const QStringList kCoreScripts = {QStringLiteral("zorvocustomcore.js"),
+                                  QStringLiteral("zorvocustomedit.js")};
 const QString kArchiveName = QStringLiteral("plotforgeproject.pf5");
 
 bool IsInsideFolder(const QString& path, const QString& folder) {
@@ -59,7 +61,8 @@ void ConvertOlderIconFolder(const TktFolders& folders, TktUserMap& map) {
 // icons, media folder, data file, pages. Page problems are reported in `detail` only: the
 // project itself is sound, and the installation's pages can be repaired without it.
 bool FinishWorkingFolder(const TktFolders& folders, TktProject& project, QString& detail) {
-  CopyOver(folders.SystemFolder + kCoreScript, folders.PreviewFolder + kCoreScript);
+  for (const QString& script : kCoreScripts)
+    CopyOver(folders.SystemFolder + script, folders.PreviewFolder + script);
   CopyFolderTree(folders.InstallIconFolder, folders.PreviewIconFolder);
   QDir().mkpath(folders.MediaFolder);
   if (!WritePreviewDataFile(folders, project, &detail)) return false;

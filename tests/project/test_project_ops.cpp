@@ -28,6 +28,7 @@ class ProjectOps : public ::testing::Test {
     for (const QString& page : LayoutPageNames())
       WriteFile(folders.SystemFolder + page, "<p id=\"%_PROJECT_ID_%\" data-base=\"%_BASE_%\"></p>");
     WriteFile(folders.SystemFolder + "zorvocustomcore.js", "core installed");
+    WriteFile(folders.SystemFolder + "zorvocustomedit.js", "edit installed");
     WriteFile(folders.TemplateFolder + "0/zorvocustommap_0.js", "map script v1");
     WriteFile(folders.TemplateFolder + "0/zorvocustommapdata_0.js", "map data");
     // The custom-picture template's default document as shipped.
@@ -104,6 +105,7 @@ TEST_F(ProjectOps, CreateFromPictureFillsTheWorkingFolder) {
   const QString p = folders.PreviewFolder;
   EXPECT_TRUE(QFileInfo(p + "My Picture.png").isFile());
   EXPECT_EQ(ReadFileBytes(p + "zorvocustomcore.js"), "core installed");
+  EXPECT_EQ(ReadFileBytes(p + "zorvocustomedit.js"), "edit installed");
   EXPECT_EQ(ReadFileBytes(p + "zorvocustommap_0.js"), "map script v1");
   EXPECT_EQ(ReadFileBytes(p + "zorvocustommapdata_0.js"), "map data");
   EXPECT_EQ(QDir(p + "mapicons").entryList(QDir::Files).size(), kIcons);
@@ -343,6 +345,7 @@ TEST_F(ProjectOps, OpenReplacesCoreAndKeepsProjectIcons) {
   TktOpenResult opened = OpenProjectFile(folders, PackTree(tree, m_tmp.path() + "/p.pf5"), true);
   ASSERT_TRUE(opened.project);
   EXPECT_EQ(ReadFileBytes(folders.PreviewFolder + "zorvocustomcore.js"), "core installed");
+  EXPECT_EQ(ReadFileBytes(folders.PreviewFolder + "zorvocustomedit.js"), "edit installed");
   EXPECT_EQ(ReadFileBytes(folders.PreviewIconFolder + "custom.png"), "mine");
   EXPECT_TRUE(QFileInfo(folders.MediaFolder).isDir());
   for (const QString& page : LayoutPageNames()) EXPECT_TRUE(QFileInfo(folders.PreviewFolder + page).isFile());
