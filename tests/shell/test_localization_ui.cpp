@@ -197,6 +197,11 @@ void TestLocalizationUi::nameIsNeverChanged() {
   QVERIFY(!SetProperty(t.window.get(), "lbTitle.objectName", true, "lbRenamed"));
   QCOMPARE(t.window->objectName(), QStringLiteral("frmTest"));
   QCOMPARE(t.lbTitle->objectName(), QStringLiteral("lbTitle"));
+  // The application's texts never reach window captions.
+  QVERIFY(SetProperty(qApp, "Title", false, "Titel"));
+  QVERIFY(SetProperty(qApp, "Hint", false, "Hinweis"));
+  QVERIFY(!SetProperty(qApp, "Name", false, "x"));
+  QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
   // Not recursive: only the window's own properties.
   QVERIFY(!SetProperty(t.window.get(), "lbTitle.Caption", false, "x"));
   QCOMPARE(t.lbTitle->text(), QStringLiteral("Title"));
