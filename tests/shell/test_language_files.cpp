@@ -18,7 +18,11 @@
 #include "creation/frm_about.h"
 #include "creation/frm_select_custom_map.h"
 #include "creation/frm_shape_file_import.h"
+#include "creation/frm_preferences.h"
 #include "creation/frm_wizard.h"
+#include "editor/frm_canvas_size.h"
+#include "editor/frm_progress.h"
+#include "editor_fixture.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/localization.h"
@@ -35,6 +39,12 @@ TktAppSetting& Settings() {
   return settings;
 }
 
+// The main windows' surroundings (folders, prompts, browser stand-ins), kept until the end.
+std::vector<std::unique_ptr<TktEditorFixture>>& Fixtures() {
+  static std::vector<std::unique_ptr<TktEditorFixture>> fixtures;
+  return fixtures;
+}
+
 // Every window and dialog of the program that carries texts.
 QList<WindowMaker> Windows() {
   return {
@@ -42,16 +52,28 @@ QList<WindowMaker> Windows() {
       {"frmSelectCustomMap", [] { return std::make_unique<TfrmSelectCustomMap>(-1); }},
       {"frmShapeFileImport", [] { return std::make_unique<TfrmShapeFileImport>(); }},
       {"frmWizard", [] { return std::make_unique<TfrmWizard>(Settings()); }},
+      {"frmPreferences", [] { return std::make_unique<TfrmPreferences>(Settings()); }},
+      {"frmProgress", [] { return std::make_unique<TfrmProgress>(nullptr); }},
+      {"frmCanvasSize", [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
+      // The main window on a private folder table, with a stand-in for the browser.
+      {"frmMain", [] {
+         Fixtures().push_back(std::make_unique<TktEditorFixture>());
+         return std::unique_ptr<QWidget>(std::move(Fixtures().back()->window));
+       }},
   };
 }
 
-// Texts that stay as they are in every language: names, numbers, texts the program fills in.
-bool NotTranslated(const QString& key) {
+// Texts that stay as they are in every language: names, numbers, signs, texts the program
+// fills in.
+bool NotTranslated(const QString& key, const QString& text) {
+  static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+  if (!letter.match(text).hasMatch()) return true;
   static const QRegularExpression pattern(QStringLiteral(
       "^Application\\.("
-      "frmAbout\\.(lbProductName|lbVersion)\\.Caption"
+      "frmMain\\.(Caption|lbMapSize\\.Caption)"
+      "|frmAbout\\.(lbProductName|lbVersion)\\.Caption"
       "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
-      "|frmShapeFileImport\\.(bbMapBgImage|lbWidthUnit|lbHeightUnit)\\.Caption"
+      "|frmShapeFileImport\\.(lbWidthUnit|lbHeightUnit)\\.Caption"
       "|frmWizard\\.lbVersion\\.Caption"
       ")$"));
   return pattern.match(key).hasMatch();
@@ -101,6 +123,7 @@ class TestLanguageFiles : public QObject {
   void everyKeyLandsOnARealControl();
   void germanCoversEveryWindowText();
   void englishNeedsNoWindowTexts();
+  void cleanupTestCase() { Fixtures().clear(); }
 
  private:
   QTemporaryDir m_userData;
@@ -167,7 +190,7 @@ void TestLanguageFiles::germanCoversEveryWindowText() {
   for (const WindowMaker& maker : Windows()) {
     std::unique_ptr<QWidget> window = maker.make();
     for (const auto& pair : CollectWindowTexts(window.get()))
-      if (!engine.Contains(pair.first) && !NotTranslated(pair.first)) missing << pair;
+      if (!engine.Contains(pair.first) && !NotTranslated(pair.first, pair.second)) missing << pair;
   }
   if (!missing.isEmpty())
     qWarning("German texts missing:\n%s", qPrintable(ToXml(missing, QStringLiteral("German"))));

@@ -334,7 +334,8 @@ class TextCollector {
     const QString at = name + QLatin1Char('.');
     QList<QPair<QString, QString>> own;
     if (auto* action = qobject_cast<QAction*>(object)) {
-      if (action->isSeparator()) return;
+      // A menu's own action carries the menu's title, which the menu translates.
+      if (action->isSeparator() || action->menu() != nullptr) return;
       own.append({QStringLiteral("Caption"), action->text()});
       if (action->toolTip() != DerivedToolTip(action->text()))
         own.append({QStringLiteral("Hint"), action->toolTip()});
