@@ -1,6 +1,7 @@
 #include "creation/frm_select_custom_map.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -224,7 +226,9 @@ QString DefaultOpenFileChooser(QWidget* parent, const QString& filter, const QSt
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(filter);
-  if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
+  // Without a folder of its own the dialog would start wherever the program was started from.
+  dialog.setDirectory(!startFolder.isEmpty() && QFileInfo(startFolder).isDir() ? startFolder
+                                                                              : QDir::homePath());
   if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
@@ -441,8 +445,9 @@ void TfrmSelectCustomMap::listCategoryChange() {
 }
 
 void TfrmSelectCustomMap::bbLoadCustomClick() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   const QString path = m_chooser(this, QStringLiteral("Image Files (*.gif *.jpg *.jpeg *.png)"),
-                                 QString(), QString());
+                                 QFileInfo(pictures).isDir() ? pictures : QString(), QString());
   if (path.isEmpty()) return;
   TktStartChoice choice;
   choice.Kind = TktStartKind::NewFromPicture;

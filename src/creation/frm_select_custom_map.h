@@ -34,7 +34,8 @@ using TktOpenFileChooser =
 // path, or empty text when the user cancelled it. Empty function: no shapefile import.
 using TktShapeFileRunner = std::function<QString(QWidget* parent, const QString& shapeFile)>;
 
-// The desktop's Open dialog for one existing file.
+// The desktop's Open dialog for one existing file; it starts in the home folder when no
+// existing start folder is given.
 QString DefaultOpenFileChooser(QWidget* parent, const QString& filter, const QString& startFolder,
                                const QString& defaultSuffix);
 
