@@ -268,6 +268,43 @@ TEST(DamagedArchive, TruncatedOrCorruptIsRefused) {
   }
 }
 
+// Damaged archives of every kind: whatever the damage, unpacking either gives a folder inside
+// its target or refuses and leaves nothing; it never crashes or writes elsewhere.
+TEST(DamagedArchive, RandomDamageNeverEscapesOrLeavesHalfAFolder) {
+  QTemporaryDir tmp;
+  const QString source = tmp.path() + "/work";
+  WriteFile(source + "/zorvocustomusermap_9.js", QByteArray("zorvocustom.initUserMap({});").repeated(20));
+  WriteFile(source + "/mapicons/icon001.svg", QByteArray("<svg/>").repeated(50));
+  WriteFile(source + "/mapmedia/a.txt", QByteArray("media ").repeated(300));
+  const QString archive = tmp.path() + "/good.pf5";
+  ASSERT_TRUE(PackArchive(ArchiveEntriesOfFolder(source), archive));
+  const QByteArray good = ReadFileBytes(archive);
+  quint32 seed = 20261212;
+  const auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const QString nest = tmp.path() + "/n1/n2/n3";
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bad = good;
+    const int flips = 1 + int(next() % 8);
+    for (int i = 0; i < flips; ++i) bad[qsizetype(next() % quint32(bad.size()))] = char(next());
+    if (round % 5 == 0) bad.truncate(qsizetype(next() % quint32(bad.size())));
+    const QString path = tmp.path() + "/bad.pf5";
+    WriteFile(path, bad);
+    const QString target = nest + "/out";
+    const bool ok = UnpackArchive(path, target);
+    if (ok) {
+      for (const QString& entry : TreeOf(target)) EXPECT_FALSE(entry.contains("..")) << round;
+      QDir(target).removeRecursively();
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(target)) << round;
+    }
+    EXPECT_TRUE(TreeOf(nest).isEmpty()) << round;
+  }
+  EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 4);
+}
+
 TEST(ArchiveNames, BackslashSeparatorsAreRead) {
   QTemporaryDir tmp;
   WriteFile(tmp.path() + "/old.zip", BuildRawZip({{"mapicons\\icon001.svg", "<svg/>"}, {"a.js", "x"}}));
