@@ -78,7 +78,7 @@ function bigDoc() {
 }
 
 // The plain page: Leaflet's defaults, the same picture, the same objects.
-function plainPage(dir) {
+function plainPage(dir, flat = false) {
   fs.mkdirSync(path.join(dir, 'plain/images'), { recursive: true });
   for (const f of ['leaflet.js', 'leaflet.css']) fs.copyFileSync(path.join(leafletDir, f), path.join(dir, 'plain', f));
   for (const f of fs.readdirSync(path.join(leafletDir, 'images'))) {
@@ -86,8 +86,9 @@ function plainPage(dir) {
   }
   const data = JSON.stringify({ markers, polygons, paths });
   fs.writeFileSync(path.join(dir, 'plain/data.js'), `window.BENCH=${data};`);
-  fs.writeFileSync(path.join(dir, 'plain/index.html'), `<!DOCTYPE html><html><head><meta charset="utf-8">
-<link rel="stylesheet" href="leaflet.css"></head><body style="margin:0">
+  const name = flat ? 'flat.html' : 'index.html';
+  fs.writeFileSync(path.join(dir, 'plain', name), `<!DOCTYPE html><html><head><meta charset="utf-8">
+<link rel="stylesheet" href="leaflet.css"></head><body style="margin:0">${flat ? '<script>L_DISABLE_3D = true;</script>' : ''}
 <div id="map" style="width:800px;height:400px"></div>
 <script src="leaflet.js"></script><script src="data.js"></script>
 <script>
@@ -100,7 +101,7 @@ BENCH.polygons.forEach(function (p) { L.polygon(p).addTo(map); });
 BENCH.paths.forEach(function (p) { L.polyline(p).addTo(map); });
 img.once('load', function () { window.__ready = true; });
 </script></body></html>`);
-  return pathToFileURL(path.join(dir, 'plain/index.html')).href;
+  return pathToFileURL(path.join(dir, 'plain', name)).href;
 }
 
 // From navigation start until the map is drawn and the main thread is idle.
@@ -123,12 +124,17 @@ const median = (a) => {
 
 const site = makeSite(bigDoc(), { withEditor: false });
 const plainUrl = plainPage(site.dir);
+// A second reference: plain Leaflet without 3D transforms, which spares it the thousands of
+// compositing layers that make its default markers slow to draw without a GPU.
+const flatUrl = plainPage(site.dir, true);
 const browser = await launch();
 try {
   const ours = [];
   const plain = [];
+  const flat = [];
   for (let i = 0; i < rounds; i++) {
     plain.push(await timeLoad(browser, plainUrl, () => window.__ready === true));
+    flat.push(await timeLoad(browser, flatUrl, () => window.__ready === true));
     ours.push(await timeLoad(browser, site.url(), () => !!document.querySelector('[data-zc-ready="1"]')));
   }
   const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
@@ -160,7 +166,10 @@ try {
   console.log(`navigation to drawn and idle: ours ${mo.toFixed(0)} ms, plain Leaflet ${mp.toFixed(0)} ms, ratio ${(mo / mp).toFixed(2)} (goal <= 1.5)`);
   console.log(`  ours  ${ours.map((t) => t.toFixed(0)).join(' ')}`);
   console.log(`  plain ${plain.map((t) => t.toFixed(0)).join(' ')}`);
-  console.log(`one setMarkers on that map: median ${median(setTimes).toFixed(3)} ms, max ${Math.max(...setTimes).toFixed(3)} ms (goal < 2 ms)`);
+  const mf = median(flat);
+  console.log(`  plain Leaflet without 3D transforms ${mf.toFixed(0)} ms, ratio ours/that ${(mo / mf).toFixed(2)}: ${flat.map((t) => t.toFixed(0)).join(' ')}`);
+  const sorted = [...setTimes].sort((a, b) => a - b);
+  console.log(`one setMarkers on that map: median ${median(setTimes).toFixed(3)} ms, 95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(3)} ms, max ${sorted[sorted.length - 1].toFixed(3)} ms (goal < 2 ms)`);
   console.log(`published page download, gzip: core ${(core / 1024).toFixed(1)} KB (scripts and styles), page ${(page0 / 1024).toFixed(1)} KB, template scripts ${(tmpl / 1024).toFixed(1)} KB; total ${((core + page0 + tmpl) / 1024).toFixed(1)} KB (goal < 100 KB)`);
   console.log(`editor only (never published): zorvocustomedit.js ${(edit / 1024).toFixed(1)} KB gzip`);
 } finally {

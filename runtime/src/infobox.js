@@ -1,4 +1,4 @@
-import { num, int, obj, clamp, word, withBase } from './values.js';
+import { int, obj, clamp, word, withBase } from './values.js';
 import { applyInfoboxStyle } from './styles.js';
 import { isHosted, post } from './bridge.js';
 
@@ -114,6 +114,3 @@ export class Infobox {
   }
 }
 
-export function hasWidth(style) {
-  return num(obj(style).width, 0) > 0;
-}
