@@ -54,8 +54,7 @@ void TfrmMain::DispatchPageMessage(const TktPageMessage& m) {
       NewMarkerIcon = icon;
       RememberRecentIcon(icon);
     }
-    TktSideBar::AddEntry(m_sideBar->List(kind->kind), Doc::Name(Doc::Map(*m_project), kind->kind, id), id,
-                         kind->word);
+    m_sideBar->AddEntry(kind->kind, Doc::Name(Doc::Map(*m_project), kind->kind, id), id);
     SelectFromPage(*kind, id, true);
   } else if (m.event == QLatin1String("poschange")) {
     const bool moved = m_edits->Apply(
@@ -70,10 +69,9 @@ void TfrmMain::DispatchPageMessage(const TktPageMessage& m) {
 
 void TfrmMain::SelectFromPage(const TktKindInfo& kind, qint32 id, bool isNew) {
   QListWidget* list = m_sideBar->List(kind.kind);
-  const int row = TktSideBar::RowOfId(list, id);
-  if (row >= 0) {
-    list->setCurrentRow(row);
-    list->item(row)->setSelected(true);
+  if (QListWidgetItem* entry = m_sideBar->EntryOfId(kind.kind, id)) {
+    list->setCurrentItem(entry);
+    entry->setSelected(true);
     ListClick(kind.kind);
     if (isNew) m_settingArea->Panel(kind.kind).sbox->update();
   }

@@ -19,13 +19,13 @@ void TfrmMain::RefillAllLists() {
 void TfrmMain::RefillList(TktKind kind) {
   QListWidget* list = m_sideBar->List(kind);
   m_sideBar->DisableDeleteButtons(kind);
-  list->clear();
+  m_sideBar->ClearList(kind);
   if (m_project) {
     TktUserMap& map = Doc::Map(*m_project);
     const int count = Doc::Count(map, kind);
     for (int i = 0; i < count; ++i) {
       const qint32 id = Doc::IdAt(map, kind, i);
-      TktSideBar::AddEntry(list, Doc::Name(map, kind, id), id, KindInfo(kind).word);
+      m_sideBar->AddEntry(kind, Doc::Name(map, kind, id), id);
     }
   }
   m_sideBar->UpdateDeleteButtons(kind);
@@ -123,7 +123,7 @@ void TfrmMain::DeleteSelected(TktKind kind) {
   if (m_prompts.Ask(this, QLatin1String(info.askOne), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   const qint32 id = TktSideBar::Tag(entry).id;
-  delete list->takeItem(list->row(entry));
+  m_sideBar->RemoveEntry(kind, list->row(entry));
   // A deletion is a change like any other: it marks the project modified.
   m_edits->Apply(QStringLiteral("Delete %1").arg(QLatin1String(info.menuCaption)),
                  [&](TktUserMap& map) { return Doc::Delete(map, kind, id), true; },
@@ -148,7 +148,7 @@ void TfrmMain::DeleteAll(TktKind kind) {
     return;
   for (int row = list->count() - 1; row >= 0; --row) {
     const qint32 id = TktSideBar::Tag(list->item(row)).id;
-    delete list->takeItem(row);
+    m_sideBar->RemoveEntry(kind, row);
     m_edits->Apply(QStringLiteral("Delete %1").arg(QLatin1String(info.menuCaption)),
                    [&](TktUserMap& map) { return Doc::Delete(map, kind, id), true; },
                    TktPageUpdate::DeleteItem(kind, id));

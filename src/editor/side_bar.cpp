@@ -218,22 +218,42 @@ void TktSideBar::UpdateOpenedBlock() {
 
 void TktSideBar::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
-QListWidgetItem* TktSideBar::AddEntry(QListWidget* list, const QString& name, qint32 id, const char* kind) {
-  auto* entry = new QListWidgetItem(name, list);  // the list owns its entries
-  entry->setData(Qt::UserRole, QVariant::fromValue(TktOverlayObject{id, QLatin1String(kind)}));
+QListWidgetItem* TktSideBar::AddEntry(TktKind kind, const QString& name, qint32 id) {
+  TktSideBlock& b = Block(kind);
+  auto* entry = new QListWidgetItem(name, b.list);  // the list owns its entries
+  entry->setData(Qt::UserRole, QVariant::fromValue(TktOverlayObject{id, QLatin1String(b.kind->word)}));
   entry->setData(kTagIdRole, id);
+  if (!b.entryOfId.contains(id)) b.entryOfId.insert(id, entry);
   return entry;
+}
+
+void TktSideBar::RemoveEntry(TktKind kind, int row) {
+  TktSideBlock& b = Block(kind);
+  QListWidgetItem* entry = b.list->takeItem(row);
+  if (!entry) return;
+  const qint32 id = entry->data(kTagIdRole).toInt();
+  delete entry;
+  if (b.entryOfId.value(id) != entry) return;
+  b.entryOfId.remove(id);
+  // A second entry for the same id (a repeated "new" message) takes over.
+  for (int r = 0; r < b.list->count(); ++r)
+    if (b.list->item(r)->data(kTagIdRole).toInt() == id) {
+      b.entryOfId.insert(id, b.list->item(r));
+      break;
+    }
+}
+
+void TktSideBar::ClearList(TktKind kind) {
+  TktSideBlock& b = Block(kind);
+  b.entryOfId.clear();
+  b.list->clear();
 }
 
 TktOverlayObject TktSideBar::Tag(const QListWidgetItem* entry) {
   return entry ? entry->data(Qt::UserRole).value<TktOverlayObject>() : TktOverlayObject{};
 }
 
-int TktSideBar::RowOfId(const QListWidget* list, qint32 id) {
-  for (int row = 0; row < list->count(); ++row)
-    if (list->item(row)->data(kTagIdRole).toInt() == id) return row;
-  return -1;
-}
+QListWidgetItem* TktSideBar::EntryOfId(TktKind kind, qint32 id) { return Block(kind).entryOfId.value(id); }
 
 void TktSideBar::UpdateDeleteButtons(TktKind kind) {
   TktSideBlock& b = Block(kind);

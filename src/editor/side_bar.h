@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QHash>
 #include <QWidget>
 #include <array>
 
@@ -44,6 +45,8 @@ struct TktSideBlock {
   QAction* pmiDelete = nullptr;
   QAction* pmiDeleteAll = nullptr;
   QWidget* hintPanel = nullptr;
+  // The first entry of each id, so that a page message finds its entry without a scan.
+  QHash<qint32, QListWidgetItem*> entryOfId;
 };
 
 // The side bar pnlRight: block 0 ("Custom Image Properties", filled by the main window) and one
@@ -66,11 +69,13 @@ class TktSideBar : public QWidget {
   // Re-decides list or hint inside the open block (after the list changed).
   void UpdateOpenedBlock();
 
-  // List entries with their tags.
-  static QListWidgetItem* AddEntry(QListWidget* list, const QString& name, qint32 id, const char* kind);
+  // List entries with their tags. Every change of a kind's list goes through these.
+  QListWidgetItem* AddEntry(TktKind kind, const QString& name, qint32 id);
+  void RemoveEntry(TktKind kind, int row);
+  void ClearList(TktKind kind);
   static TktOverlayObject Tag(const QListWidgetItem* entry);
-  // The first entry from the top whose tag holds id, or -1.
-  static int RowOfId(const QListWidget* list, qint32 id);
+  // The first entry from the top whose tag holds id, or nullptr.
+  QListWidgetItem* EntryOfId(TktKind kind, qint32 id);
 
   // Enables the kind's delete, delete-all and duplicate controls as the list's state allows.
   void UpdateDeleteButtons(TktKind kind);

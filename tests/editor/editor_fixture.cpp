@@ -29,5 +29,5 @@ void TktEditorFixture::OpenProject() {
   QVERIFY2(project, qPrintable(error));
   window->ShowOpenedProject(std::move(project), QString());
   QVERIFY(window->Project());
-  crm().Scripts.clear();
+  if (hosts.crm) crm().Scripts.clear();
 }

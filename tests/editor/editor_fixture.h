@@ -53,7 +53,8 @@ struct TktEditorFixture {
   TktScriptedPrompts prompts;
   std::unique_ptr<TfrmMain> window;
 
-  explicit TktEditorFixture(bool show = false) {
+  // realBrowser: the map page browser is Qt WebEngine instead of the fake.
+  explicit TktEditorFixture(bool show = false, bool realBrowser = false) {
     const QString install = root.path() + QStringLiteral("/install/");
     QDir().mkpath(install);
     PrepareInstall(install);
@@ -62,7 +63,8 @@ struct TktEditorFixture {
     SetFolders(folders);
     auto settings = std::make_unique<TktAppSetting>();
     settings->SetFileName(root.path() + QStringLiteral("/Plotforge.ini"));
-    window = std::make_unique<TfrmMain>(nullptr, hosts.Factory(), prompts.Make(), std::move(settings));
+    window = std::make_unique<TfrmMain>(nullptr, realBrowser ? TktBrowserHostFactory(MakeWebBrowserHost) : hosts.Factory(),
+                                        prompts.Make(), std::move(settings));
     if (show) {
       window->show();
       QCoreApplication::processEvents();

@@ -1,0 +1,85 @@
+// One page message round trip (console message in, set call out) with a document of 5,000
+// overlays. The handling must not grow with the document: no data file rewrite and no list
+// refill per message. Run by hand: <build>/bench/bench_editor_page_message
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QListWidget>
+
+#include "editor/doc_access.h"
+#include "editor/side_bar.h"
+#include "editor_fixture.h"
+#include "model/user_map.h"
+#include "project/project.h"
+#include "shell/text_helpers.h"
+
+namespace {
+
+struct TktBenchWindow {
+  TktEditorFixture fixture{false};
+  QListWidget* rects = nullptr;
+  QListWidgetItem* firstEntry = nullptr;
+  QDateTime dataFileTime;
+  QString dataFile;
+
+  explicit TktBenchWindow(int overlays) {
+    fixture.OpenProject();
+    TktUserMap& map = fixture.Map();
+    for (int id = 1; id <= overlays; ++id) {
+      auto& item = map.Map.MapRects.GetOrAdd(id);
+      item.Name = QStringLiteral("Rectangle %1").arg(id);
+      item.Points = QStringLiteral("1,1 1,2 2,2 2,1");
+    }
+    fixture.window->RefillAllLists();
+    fixture.window->WriteDataFile();
+    rects = fixture.window->SideBar().List(TktKind::MapRect);
+    firstEntry = rects->item(0);
+    dataFile = Folders().PreviewFolder + DataFileName(Doc::ProjectId(*fixture.window->Project()));
+    dataFileTime = QFileInfo(dataFile).lastModified();
+  }
+  // The page call went out, the lists were not rebuilt and the data file was not rewritten.
+  bool Unchanged() const {
+    return rects->item(0) == firstEntry && QFileInfo(dataFile).lastModified() == dataFileTime;
+  }
+};
+
+void BM_PagePositionChange(benchmark::State& state) {
+  TktBenchWindow w(int(state.range(0)));
+  TktFakeBrowserHost& crm = w.fixture.crm();
+  int i = 0;
+  for (auto _ : state) {
+    const int id = int(state.range(0)) - (i++ % 100);  // near the end: the worst place for a scan
+    crm.SendConsole(QStringLiteral(R"({"object":"maprect","event":"poschange","id":%1,"points":"3,3 3,4 4,4 4,3"})")
+                        .arg(id));
+  }
+  if (!w.Unchanged() || crm.Scripts.size() < int(state.iterations())) state.SkipWithError("work per message grew");
+  crm.Scripts.clear();
+  state.counters["overlays"] = double(state.range(0));
+}
+BENCHMARK(BM_PagePositionChange)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_PageNewOverlay(benchmark::State& state) {
+  TktBenchWindow w(int(state.range(0)));
+  TktFakeBrowserHost& crm = w.fixture.crm();
+  int id = 1000000;
+  for (auto _ : state) {
+    crm.SendConsole(
+        QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":%1,"points":"3,3 3,4 4,4 4,3"})").arg(++id));
+  }
+  if (!w.Unchanged()) state.SkipWithError("work per message grew");
+  crm.Scripts.clear();
+  state.counters["overlays"] = double(state.range(0));
+}
+BENCHMARK(BM_PageNewOverlay)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
