@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <charconv>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "model/json_reader.h"
@@ -84,22 +84,28 @@ class TktItemList {
     const TktJsonValue* list = FindJsonMember(owner, T::kListMember);
     if (!list) return true;
     if (!list->IsObject()) return false;
-    std::unordered_map<int, size_t> index;  // a plain scan per member would be quadratic
-    index.reserve(m_items.size() + list->MemberCount());
-    for (size_t i = 0; i < m_items.size(); ++i) index.emplace(m_items[i]->Id, i);
-    std::unordered_set<int> applied;
+    // Position of each id and whether its member was applied; a plain scan per member would
+    // make large lists quadratic.
+    IdIndex index(m_items.size() + list->MemberCount());
+    for (size_t i = 0; i < m_items.size(); ++i) index.Slot(m_items[i]->Id).position = i;
+    char canonical[16];
     for (auto it = list->MemberBegin(); it != list->MemberEnd(); ++it) {
       const std::string_view name(it->name.GetString(), it->name.GetStringLength());
       int id = 0;
       if (!ParseDecimalId(name, id)) return false;
-      auto [pos, added] = index.emplace(id, m_items.size());
-      if (added) append(id);
-      T& item = *m_items[pos->second];
+      auto& entry = index.Slot(id);
+      if (entry.position == IdIndex::kNone) {
+        entry.position = m_items.size();
+        append(id);
+      }
+      if (entry.applied) continue;
       // The item reads the member spelled as its id ("12", not "012" or "+12").
-      const std::string canonical = std::to_string(id);
-      const TktJsonValue* own = name == canonical ? &it->value : FindJsonMember(*list, canonical);
-      if (!own || !applied.insert(id).second) continue;
-      if (!own->IsObject() || !item.LoadFields(*own)) return false;
+      const auto end = std::to_chars(canonical, canonical + sizeof canonical, id).ptr;
+      const std::string_view spelled(canonical, size_t(end - canonical));
+      const TktJsonValue* own = name == spelled ? &it->value : FindJsonMember(*list, spelled);
+      if (!own) continue;
+      entry.applied = true;
+      if (!own->IsObject() || !m_items[entry.position]->LoadFields(*own)) return false;
     }
     return true;
   }
@@ -171,6 +177,38 @@ class TktItemList {
     m_items.push_back(std::make_unique<T>(id));
     return *m_items.back();
   }
+
+  // Open-addressing table from id to list position, sized once for a load.
+  class IdIndex {
+   public:
+    static constexpr size_t kNone = size_t(-1);
+    struct Entry {
+      int id = 0;
+      bool used = false;
+      bool applied = false;
+      size_t position = kNone;
+    };
+    explicit IdIndex(size_t count) {
+      size_t capacity = 16;
+      while (capacity < count * 2) capacity *= 2;
+      m_entries.resize(capacity);
+    }
+    // The entry of `id`, created empty when absent.
+    Entry& Slot(int id) {
+      const size_t mask = m_entries.size() - 1;
+      size_t i = (std::uint32_t(id) * 2654435769u) & mask;
+      while (m_entries[i].used && m_entries[i].id != id) i = (i + 1) & mask;
+      Entry& e = m_entries[i];
+      if (!e.used) {
+        e.used = true;
+        e.id = id;
+      }
+      return e;
+    }
+
+   private:
+    std::vector<Entry> m_entries;
+  };
 
   std::vector<std::unique_ptr<T>> m_items;
 };

@@ -35,8 +35,12 @@ bool TktJsonDocument::Parse(const char* data, size_t size) {
     data += 3;
     size -= 3;
   }
+  // Parsing a private copy in place leaves decoded strings inside the copy instead of
+  // allocating each one again, which makes reading large documents markedly faster.
+  m_text.assign(data, data + size);
+  m_text.push_back('\0');
   m_doc = std::make_unique<rapidjson::Document>();
-  m_doc->Parse<kParseFlags>(data, size);
+  m_doc->ParseInsitu<kParseFlags>(m_text.data());
   m_ok = !m_doc->HasParseError();
   return m_ok;
 }
@@ -138,7 +142,20 @@ TktJsonFields& TktJsonFields::Text(std::string_view name, QString& field) {
 
 TktJsonFields& TktJsonFields::Color(std::string_view name, TColor& field) {
   std::string_view s;
-  if (String(name, s)) field = TextToColor(QString::fromUtf8(s.data(), qsizetype(s.size())));
+  if (!String(name, s)) return *this;
+  // Colour texts are ASCII; bytes are then characters and need no conversion.
+  if (s.size() >= 7 && std::all_of(s.begin(), s.begin() + 7, [](char c) { return c > 0; })) {
+    auto hex = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      return 0;  // not a digit: counts 0 and keeps its place
+    };
+    field = RGBColor(hex(s[1]) * 16 + hex(s[2]), hex(s[3]) * 16 + hex(s[4]),
+                     hex(s[5]) * 16 + hex(s[6]));
+  } else {
+    field = TextToColor(QString::fromUtf8(s.data(), qsizetype(s.size())));
+  }
   return *this;
 }
 

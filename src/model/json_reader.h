@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -35,6 +36,7 @@ class TktJsonDocument {
   QString ErrorText() const;
 
  private:
+  std::vector<char> m_text;  // the parsed text; string values point into it
   std::unique_ptr<rapidjson::Document> m_doc;
   bool m_ok = false;
 };

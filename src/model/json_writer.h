@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -42,14 +43,32 @@ class TktJsonWriter {
   void Word(std::string_view key, int value, const TktWordTable& table);
 
   bool Indented() const { return m_indented; }
-  const std::string& Result() const { return m_out; }
-  std::string Take() { return std::move(m_out); }
-  void Reserve(size_t bytes) { m_out.reserve(bytes); }
+  const std::string& Result() const {
+    m_buf.resize(m_len);
+    return m_buf;
+  }
+  std::string Take() {
+    m_buf.resize(m_len);
+    m_len = 0;
+    return std::move(m_buf);
+  }
+  void Reserve(size_t bytes) {
+    if (m_buf.size() < m_len + bytes) m_buf.resize(m_len + bytes);
+  }
 
  private:
+  // Room for `n` more bytes; the caller writes through the pointer and hands back the end.
+  char* room(size_t n) {
+    if (m_len + n > m_buf.size()) m_buf.resize(std::max(m_buf.size() * 2, m_len + n + 4096));
+    return m_buf.data() + m_len;
+  }
+  void done(char* end) { m_len = size_t(end - m_buf.data()); }
+  void put(std::string_view bytes);
   void indent(int depth);
 
-  std::string m_out;
+  // Written bytes are [0, m_len); the rest is spare room, cut off when the text is taken.
+  mutable std::string m_buf;
+  size_t m_len = 0;
   bool m_indented;
   int m_depth = 0;
   bool m_first = true;  // no member written yet in the innermost open object

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -87,55 +88,75 @@ const TktWordTable& LabelPositionWords() {
   return t;
 }
 
-void AppendReal(std::string& out, double value) {
+char* PutReal(char* out, double value) {
   if (!std::isfinite(value) || value == 0) {
-    out += '0';
-    return;
+    *out++ = '0';
+    return out;
   }
   // Rounded to 15 digits, the largest doubles would read back as infinity; write the largest
   // 15-digit number instead.
   if (std::fabs(value) > 1.79769313486231e308) {
-    out += value < 0 ? "-1.79769313486231E308" : "1.79769313486231E308";
-    return;
+    const char* text = value < 0 ? "-1.79769313486231E308" : "1.79769313486231E308";
+    const size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return out + n;
   }
-  // 15 significant digits in scientific form tell digits and exponent after rounding.
+  if (value < 0) {
+    *out++ = '-';
+    value = -value;
+  }
+  // Digits and exponent of the value rounded to 15 significant digits. The shortest form that
+  // reads back exactly is the same number whenever it has 15 digits or fewer (it lies within
+  // half a unit of the value, far inside the 15-digit rounding interval), and it is much
+  // cheaper to produce than a fixed precision.
   char buf[48];
-  auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
-  *r.ptr = 0;  // to_chars does not terminate; the exponent is read up to here
-  const char* p = buf;
-  const char* end = r.ptr;
-  if (*p == '-') {
-    out += '-';
-    ++p;
-  }
-  char digits[16];
+  auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
+  char digits[24];
   int nd = 0;
-  for (; p < end && *p != 'e'; ++p)
+  const char* p = buf;
+  for (; p < r.ptr && *p != 'e'; ++p)
     if (*p != '.') digits[nd++] = *p;
-  int exp = std::atoi(p + 1);
+  if (nd > 15) {
+    r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+    nd = 0;
+    for (p = buf; p < r.ptr && *p != 'e'; ++p)
+      if (*p != '.') digits[nd++] = *p;
+  }
+  int exp = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, exp);
   while (nd > 1 && digits[nd - 1] == '0') --nd;
 
   if (exp >= -5 && exp < 15) {
     if (exp >= 0) {
-      for (int i = 0; i <= exp; ++i) out += i < nd ? digits[i] : '0';
+      for (int i = 0; i <= exp; ++i) *out++ = i < nd ? digits[i] : '0';
       if (nd > exp + 1) {
-        out += '.';
-        out.append(digits + exp + 1, size_t(nd - exp - 1));
+        *out++ = '.';
+        std::memcpy(out, digits + exp + 1, size_t(nd - exp - 1));
+        out += nd - exp - 1;
       }
     } else {
-      out += "0.";
-      out.append(size_t(-exp - 1), '0');
-      out.append(digits, size_t(nd));
+      *out++ = '0';
+      *out++ = '.';
+      std::memset(out, '0', size_t(-exp - 1));
+      out += -exp - 1;
+      std::memcpy(out, digits, size_t(nd));
+      out += nd;
     }
-    return;
+    return out;
   }
-  out += digits[0];
+  *out++ = digits[0];
   if (nd > 1) {
-    out += '.';
-    out.append(digits + 1, size_t(nd - 1));
+    *out++ = '.';
+    std::memcpy(out, digits + 1, size_t(nd - 1));
+    out += nd - 1;
   }
-  out += 'E';
-  out += std::to_string(exp);
+  *out++ = 'E';
+  return std::to_chars(out, out + 8, exp).ptr;
+}
+
+void AppendReal(std::string& out, double value) {
+  char buf[32];
+  out.append(buf, size_t(PutReal(buf, value) - buf));
 }
 
 QString RealText(double value) {

@@ -46,6 +46,8 @@ enum TktLabelPosition {
 // capital E and a bare exponent (1E-6, 1.5E20). Not-a-number and infinities are written as 0
 // so that the output always stays valid JSON.
 void AppendReal(std::string& out, double value);
+// The same written at `out`, which has room for 32 bytes; returns the end.
+char* PutReal(char* out, double value);
 QString RealText(double value);
 QString PxText(int value);     // "12px"
 QString PxText(double value);  // "640.5px"

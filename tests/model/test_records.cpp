@@ -424,3 +424,19 @@ TEST(IntegerRead, RoundsAndClamps) {
 }
 
 }  // namespace
+
+namespace {
+// Colour texts of odd lengths and characters read like the shared colour helper reads them.
+TEST(StyleRead, ColourTextsMatchSharedHelper) {
+  const char* texts[] = {"#FF8000", "#ff8000", "#G1zz0F", "#F", "#F8", "", "#1234567", "x12345",
+                         "#12\xC3\xA9" "456", "#ABCDE"};
+  for (const char* t : texts) {
+    TktDivStyle d;
+    const std::string json = std::string(R"({"style":{"backgroundColor":")") + t + "\"}}";
+    TktJsonDocument doc;
+    ASSERT_TRUE(doc.Parse(json));
+    ASSERT_TRUE(d.LoadFromJson(doc.Root()));
+    EXPECT_EQ(d.BackgroundColor, TextToColor(QString::fromUtf8(t))) << t;
+  }
+}
+}  // namespace

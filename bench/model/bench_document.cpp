@@ -1,0 +1,127 @@
+// A document with 10,000 markers, 2,000 polygons of 50 vertices and 500 paths: our writer and
+// reader against RapidJSON writing and parsing the same JSON text, and the heap the loaded
+// document holds compared with the size of its data file.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "model/data_file.h"
+#include "sample_document.h"
+
+namespace {
+
+constexpr unsigned kParseFlags = rapidjson::kParseStopWhenDoneFlag |
+                                 rapidjson::kParseIterativeFlag |
+                                 rapidjson::kParseFullPrecisionFlag;
+
+const TktUserMap& Document() {
+  static const TktUserMap doc = [] {
+    sample::Sizes n;
+    n.markers = 10000;
+    n.polys = 2000;
+    n.paths = 500;
+    n.vertices = 50;
+    n.labels = n.curves = n.rects = n.circles = 0;
+    n.legends = 5;
+    sample::Generator gen(42, /*plain=*/true);
+    return gen.Document(n);
+  }();
+  return doc;
+}
+
+const std::string& CompactText() {
+  static const std::string text = UserMapToJson(Document(), true);
+  return text;
+}
+
+void BM_OurWriteCompact(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(UserMapToJson(Document(), true));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(CompactText().size()));
+}
+BENCHMARK(BM_OurWriteCompact)->Unit(benchmark::kMillisecond);
+
+void BM_OurWriteIndented(benchmark::State& state) {
+  size_t size = 0;
+  for (auto _ : state) {
+    const std::string s = UserMapToJson(Document(), false);
+    size = s.size();
+    benchmark::DoNotOptimize(s.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+BENCHMARK(BM_OurWriteIndented)->Unit(benchmark::kMillisecond);
+
+// RapidJSON writing the same document text from its own parsed tree.
+void BM_RapidJsonWrite(benchmark::State& state) {
+  rapidjson::Document doc;
+  doc.Parse<kParseFlags>(CompactText().data(), CompactText().size());
+  for (auto _ : state) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    benchmark::DoNotOptimize(buffer.GetString());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(CompactText().size()));
+}
+BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
+
+// Parsing and filling the records.
+void BM_OurRead(benchmark::State& state) {
+  const std::string& text = CompactText();
+  for (auto _ : state) {
+    auto map = UserMapFromJson(text.data(), text.size());
+    if (!map || map->Map.Markers.Count() != 10000) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(map.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_OurRead)->Unit(benchmark::kMillisecond);
+
+// RapidJSON parsing the same text into its own tree, with the flags our reader uses.
+void BM_RapidJsonParse(benchmark::State& state) {
+  const std::string& text = CompactText();
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse<kParseFlags>(text.data(), text.size());
+    benchmark::DoNotOptimize(doc.IsObject());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond);
+
+// RapidJSON with its default flags (fast, less exact number parsing), for reference.
+void BM_RapidJsonParseDefault(benchmark::State& state) {
+  const std::string& text = CompactText();
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    benchmark::DoNotOptimize(doc.IsObject());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_RapidJsonParseDefault)->Unit(benchmark::kMillisecond);
+
+// Heap held by a loaded document (the parser's tree is gone by then) against the file size.
+void BM_LoadedDocumentMemory(benchmark::State& state) {
+  const std::string& text = CompactText();
+  double held = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    auto map = UserMapFromJson(text.data(), text.size());
+    const size_t after = mallinfo2().uordblks;
+    held = double(after - before);
+    benchmark::DoNotOptimize(map.get());
+  }
+  state.counters["file_bytes"] = double(text.size() + 26);
+  state.counters["document_bytes"] = held;
+  state.counters["ratio"] = held / double(text.size() + 26);
+}
+BENCHMARK(BM_LoadedDocumentMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
