@@ -20,9 +20,7 @@
 #include "editor/side_bar.h"
 #include "creation/frm_about.h"
 #include "creation/frm_select_custom_map.h"
-#if __has_include("creation/frm_wizard.h")
 #include "creation/frm_wizard.h"
-#endif
 #include "shell/app_setting.h"
 #include "shell/file_ops.h"
 #include "shell/folders.h"
@@ -260,10 +258,8 @@ void TfrmMain::acFileNewExecute() {
 }
 
 void TfrmMain::StartWizardRequest() {
-#if __has_include("creation/frm_wizard.h")
   TfrmWizard wizard(*m_settings, this);
   if (m_prompts.Exec(wizard) == QDialog::Accepted) ActOnStartChoice(wizard.Choice());
-#endif
 }
 
 void TfrmMain::ActOnStartChoice(const TktStartChoice& choice) {

@@ -25,7 +25,7 @@ QWidget[blockTitle="true"]:hover { background: #E1E8F0; }
 QWidget[blockTitle="true"][opened="true"] { background: #1E6FD9; border-bottom: 1px solid #1A5FBB; }
 QWidget[blockTitle="true"] QLabel { color: #263238; font-weight: bold; }
 QWidget[blockTitle="true"][opened="true"] QLabel { color: #FFFFFF; }
-QWidget[blockTitle="true"]:disabled QLabel { color: #A7B1BA; }
+QWidget[blockTitle="true"] QLabel:disabled { color: #A7B1BA; }
 QLabel[listCaption="true"] { color: #546E7A; font-size: 11px; }
 QLabel[hintText="true"] { color: #78909C; }
 QLabel[sectionLabel="true"] { color: #546E7A; font-weight: bold; font-size: 11px; padding-top: 4px; }
