@@ -5,15 +5,6 @@
 #include "project/project_ops.h"
 #include "shell/folders.h"
 
-struct TktTemplateItems::Items {
-  TktMarkerItem marker;
-  TktMapLabelItem mapLabel;
-  TktMapPathItem mapPath;
-  TktMapPolyItem mapPoly;
-  TktMapRectItem mapRect;
-  TktMapCurveItem mapCurve;
-  TktMapCircleItem mapCircle;
-};
 TktTemplateItems::TktTemplateItems() : m_items(std::make_unique<Items>()) {}
 TktTemplateItems::~TktTemplateItems() = default;
 

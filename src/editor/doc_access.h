@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "editor/overlay_kinds.h"
+#include "model/overlays.h"
 
 class TktProject;
 class TktUserMap;
@@ -25,7 +26,15 @@ class TktTemplateItems {
  public:
   TktTemplateItems();
   ~TktTemplateItems();
-  struct Items;
+  struct Items {
+    TktMarkerItem marker;
+    TktMapLabelItem mapLabel;
+    TktMapPathItem mapPath;
+    TktMapPolyItem mapPoly;
+    TktMapRectItem mapRect;
+    TktMapCurveItem mapCurve;
+    TktMapCircleItem mapCircle;
+  };
   Items& Get() { return *m_items; }
 
  private:

@@ -3,7 +3,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "editor/doc_access.h"
+#include "editor/document_edits.h"
+#include "model/user_map.h"
+#include "project/project.h"
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
 #include "editor_fixture.h"
@@ -23,6 +29,8 @@ class TestPageBridge : public QObject {
   void loadEndSendsMode();
   void mapPositionChangeIsNotAModification();
   void newEventForExistingIdReusesItem();
+  void newOverlaysTakeTheTemplateStyle();
+  void panelEditGoesThroughOneRoad();
 };
 
 void TestPageBridge::newRectangleRoundTrip() {
@@ -224,6 +232,64 @@ void TestPageBridge::newEventForExistingIdReusesItem() {
   f.crm().SendConsole(QStringLiteral(R"({"object":"mappath","event":"newmappath","id":4,"points":"3,3 4,4"})"));
   QCOMPARE(Doc::Count(f.Map(), TktKind::MapPath), 1);
   QCOMPARE(f.window->SideBar().List(TktKind::MapPath)->count(), 2);
+}
+
+void TestPageBridge::newOverlaysTakeTheTemplateStyle() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  TktTemplateItems::Items& t = f.window->TemplateItems().Get();
+  t.mapRect.Fill = 0x0000FF;
+  t.mapRect.FillOpacity = 0.25;
+  t.mapRect.FillHighlight = 0x00FF00;
+  t.mapRect.Style.Stroke = 0x123456;
+  t.mapRect.Style.StrokeWidth = 7;
+  t.mapRect.Points = QStringLiteral("9,9");  // geometry never comes from the template
+  t.marker.Icon.Width = 24;
+  t.marker.Label.Style.FontSize = 19;
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":7,"points":"1,2 3,4"})"));
+  f.crm().SendConsole(QStringLiteral(R"({"object":"marker","event":"newmarker","id":2,"x":5,"y":6})"));
+  const TktMapRectItem* rect = f.Map().Map.MapRects.FindById(7);
+  QVERIFY(rect);
+  QCOMPARE(rect->Fill, TColor(0x0000FF));
+  QCOMPARE(rect->FillOpacity, 0.25);
+  QCOMPARE(rect->FillHighlight, TColor(0x00FF00));
+  QCOMPARE(rect->Style.Stroke, TColor(0x123456));
+  QCOMPARE(rect->Style.StrokeWidth, 7.0);
+  QCOMPARE(rect->Points, QStringLiteral("1,2 3,4"));
+  const TktMarkerItem* marker = f.Map().Map.Markers.FindById(2);
+  QVERIFY(marker);
+  QCOMPARE(marker->Icon.Width, 24.0);
+  QCOMPARE(marker->Icon.Path, QStringLiteral("mapicons/icon017.svg"));
+  QCOMPARE(marker->Label.Style.FontSize, t.marker.Label.Style.FontSize);
+  QCOMPARE(marker->Y, 6.0);
+  QCOMPARE(f.window->Settings().RecentlyUsedIcon.Items.Item(0), QStringLiteral("icon017.svg"));
+}
+
+void TestPageBridge::panelEditGoesThroughOneRoad() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"mappath","event":"newmappath","id":3,"points":"1,2 3,4"})"));
+  Doc::SetModified(*f.window->Project(), false);
+  f.crm().Scripts.clear();
+  QStringList changes;
+  connect(&f.window->Edits(), &TktDocumentEdits::Changed, [&](const QString& label) { changes.append(label); });
+  TktKindPanel& panel = f.window->SettingArea().Panel(TktKind::MapPath);
+  QCOMPARE(panel.edName->text(), QStringLiteral("Path 3"));
+  panel.edName->setText(QStringLiteral("River </script>"));
+  QCOMPARE(Doc::Name(f.Map(), TktKind::MapPath, 3), QStringLiteral("River </script>"));
+  QCOMPARE(f.window->SideBar().List(TktKind::MapPath)->item(0)->text(), QStringLiteral("River </script>"));
+  QVERIFY(Doc::Modified(*f.window->Project()));
+  QCOMPARE(changes.size(), 1);
+  QCOMPARE(f.crm().Scripts.size(), 1);
+  // The name reaches the page escaped: a typed text never ends or runs script.
+  QVERIFY(!f.crm().Scripts.first().contains(QStringLiteral("</script>")));
+  QVERIFY(f.crm().Scripts.first().startsWith(QStringLiteral("zorvocustom.setMapPaths(")));
+  // Filling the panel from the list does not count as an edit.
+  f.crm().Scripts.clear();
+  Doc::SetModified(*f.window->Project(), false);
+  f.window->ListClick(TktKind::MapPath);
+  QVERIFY(!Doc::Modified(*f.window->Project()));
+  QCOMPARE(panel.cboCategory->currentText(), QStringLiteral("No Category"));
 }
 
 QTEST_MAIN(TestPageBridge)
