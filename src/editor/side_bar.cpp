@@ -200,8 +200,11 @@ void TktSideBar::OpenBlock(int number) {
     m_layout->setStretchFactor(b.block, open ? 1 : 0);
     b.title->setProperty("opened", open);
     b.arrow->setText(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));
-    b.title->style()->unpolish(b.title);
-    b.title->style()->polish(b.title);
+    // Property selectors are matched at polish time: the bar and its labels are polished again.
+    for (QWidget* w : {b.title, static_cast<QWidget*>(b.caption), static_cast<QWidget*>(b.arrow)}) {
+      w->style()->unpolish(w);
+      w->style()->polish(w);
+    }
   }
   UpdateOpenedBlock();
 }

@@ -23,9 +23,9 @@ QString TktEditorFixture::MakePicture(const QString& name, int width, int height
   return path;
 }
 
-void TktEditorFixture::OpenProject() {
+void TktEditorFixture::OpenProject(int pictureWidth, int pictureHeight) {
   QString error;
-  TktProjectPtr project = Doc::CreateFromPicture(0, MakePicture(QStringLiteral("picture.png")), true, error);
+  TktProjectPtr project = Doc::CreateFromPicture(0, MakePicture(QStringLiteral("picture.png"), pictureWidth, pictureHeight), true, error);
   QVERIFY2(project, qPrintable(error));
   window->ShowOpenedProject(std::move(project), QString());
   QVERIFY(window->Project());

@@ -73,7 +73,7 @@ struct TktEditorFixture {
   TktFakeBrowserHost& crm() { return *hosts.crm; }
 
   // Creates a fresh project from a picture in the window and clears what the page was told.
-  void OpenProject();
+  void OpenProject(int pictureWidth = 64, int pictureHeight = 48);
   // A picture file of the given size in the temporary folder.
   QString MakePicture(const QString& name, int width = 64, int height = 48);
   TktUserMap& Map() { return Doc::Map(*window->Project()); }

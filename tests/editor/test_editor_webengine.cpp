@@ -55,7 +55,7 @@ void TestEditorWebEngine::drawingInThePageReachesTheDocument() {
   TktEditorFixture f(true, true);
   TfrmMain& w = *f.window;
   QSignalSpy loads(&w.MapBrowser(), &TktBrowserHost::MainFrameLoadEnd);
-  f.OpenProject();
+  f.OpenProject(900, 600);  // a picture the size users bring
   QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 60000);
   QVERIFY(w.IsPreviewPageUrl(loads.last().at(0).toUrl()));
   Shot(w, "editor-new-project");
