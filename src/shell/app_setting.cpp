@@ -56,7 +56,8 @@ void TktCustomColorSetting::FromLines(const QStringList& lines) {
     if (eq < 0) continue;
     const QString key = line.left(eq).trimmed();
     for (int i = 0; i < Count; ++i)
-      if (key.compare(KeyName(i), Qt::CaseInsensitive) == 0) Colors[size_t(i)] = line.mid(eq + 1, 8);
+      if (key.compare(KeyName(i), Qt::CaseInsensitive) == 0)
+        Colors[size_t(i)] = line.mid(eq + 1, 8);
   }
 }
 
@@ -116,7 +117,8 @@ TktSettingsLocation ResolveSettingsLocation(const QString& installFolder,
     return location;
   }
   QString home = configHome;
-  if (home.isEmpty()) home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (home.isEmpty())
+    home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   const QString folder = IncludeBackslash(home) + QStringLiteral("Plotforge/");
   location.Fallback = true;
   location.FileName = folder + kFileName;
@@ -244,8 +246,8 @@ void VisitSettings(TktAppSetting& s, V& v) {
   v.Recent(s.RecentProject.Items, [](const QString& path) { return QFileInfo(path).isFile(); });
   v.Section(S("RecentlyUsedMap"));
   v.Recent(s.RecentlyUsedMap.Items, [](const QString& id) {
-    return !id.contains(QLatin1Char('/')) && id != QLatin1String(".") && id != QLatin1String("..") &&
-           QFileInfo(Folders().TemplateFolder + id).isDir();
+    return !id.contains(QLatin1Char('/')) && id != QLatin1String(".") &&
+           id != QLatin1String("..") && QFileInfo(Folders().TemplateFolder + id).isDir();
   });
   v.Section(S("RecentlyUsedIcon"));
   v.Recent(s.RecentlyUsedIcon.Items, [](const QString& name) {
@@ -292,7 +294,8 @@ TktAppSetting::TktAppSetting(const TktAppSetting& other) = default;
 TktAppSetting& TktAppSetting::operator=(const TktAppSetting& other) = default;
 
 void TktAppSetting::SetSecretStore(std::shared_ptr<TktSecretStore> store) {
-  m_store = store ? std::move(store) : std::shared_ptr<TktSecretStore>(MakeSessionOnlySecretStore());
+  m_store =
+      store ? std::move(store) : std::shared_ptr<TktSecretStore>(MakeSessionOnlySecretStore());
   m_storedPasswordKnown = false;
 }
 
@@ -318,7 +321,8 @@ bool TktAppSetting::LoadFromFile(const QString& fileName) {
   if (ini.ValueExists(QStringLiteral("FtpSetting"), legacyKey)) {
     FtpSetting.FtpPass = ini.ReadString(QStringLiteral("FtpSetting"), legacyKey, QString());
     QString ignored;
-    m_passwordSessionOnly = m_store->Read(FtpPasswordKey(), ignored) == TktSecretStore::Result::Unavailable;
+    m_passwordSessionOnly =
+        m_store->Read(FtpPasswordKey(), ignored) == TktSecretStore::Result::Unavailable;
     m_storedPasswordKnown = false;
   } else {
     QString password;

@@ -104,7 +104,7 @@ struct TktSettingsLocation {
   QString FileName;      // the file that is read and written
   QString SeedFileName;  // read instead while FileName does not exist yet (may be empty)
   bool Fallback = false;
-  bool FirstUse = false;  // Fallback and FileName does not exist yet: say so to the user
+  bool FirstUse = false;   // Fallback and FileName does not exist yet: say so to the user
   QString Notice() const;  // the text to show when FirstUse
 };
 // installFolder and configHome end with "/"; an empty configHome means the user's

@@ -33,8 +33,8 @@ QString UnquoteValue(const QString& value) {
 QString QuoteValue(const QString& value) {
   if (value.isEmpty()) return value;
   const bool blankEdge = value.front().isSpace() || value.back().isSpace();
-  const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
-                      value.endsWith(QLatin1Char('"'));
+  const bool quoted =
+      value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
   return (blankEdge || quoted) ? QLatin1Char('"') + value + QLatin1Char('"') : value;
 }
 
@@ -45,9 +45,7 @@ QString OneLine(QString value) {
   return value;
 }
 
-bool SameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 }  // namespace
 
 bool TktIniFile::Load(const QString& fileName) {

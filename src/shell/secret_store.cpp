@@ -78,7 +78,7 @@ class KeychainStore final : public TktSecretStore {
     job.setKey(key);
     const QKeychain::Error error = RunJob(job);
     return (error == QKeychain::NoError || error == QKeychain::EntryNotFound) ? Result::Ok
-                                                                            : Result::Unavailable;
+                                                                              : Result::Unavailable;
   }
 };
 #endif

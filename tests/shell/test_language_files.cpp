@@ -5,10 +5,10 @@
 // PF_DUMP_LANGUAGE=<file> writes the built-in texts of all windows below in language-file form,
 // as the start for a new translation.
 #include <QApplication>
-#include <QPixmap>
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "creation/frm_about.h"
+#include "creation/frm_preferences.h"
 #include "creation/frm_select_custom_map.h"
 #include "creation/frm_shape_file_import.h"
-#include "creation/frm_preferences.h"
 #include "creation/frm_wizard.h"
 #include "editor/frm_canvas_size.h"
 #include "editor/frm_progress.h"
@@ -54,9 +54,11 @@ QList<WindowMaker> Windows() {
       {"frmWizard", [] { return std::make_unique<TfrmWizard>(Settings()); }},
       {"frmPreferences", [] { return std::make_unique<TfrmPreferences>(Settings()); }},
       {"frmProgress", [] { return std::make_unique<TfrmProgress>(nullptr); }},
-      {"frmCanvasSize", [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
+      {"frmCanvasSize",
+       [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
       // The main window on a private folder table, with a stand-in for the browser.
-      {"frmMain", [] {
+      {"frmMain",
+       [] {
          Fixtures().push_back(std::make_unique<TktEditorFixture>());
          return std::unique_ptr<QWidget>(std::move(Fixtures().back()->window));
        }},
@@ -68,14 +70,14 @@ QList<WindowMaker> Windows() {
 bool NotTranslated(const QString& key, const QString& text) {
   static const QRegularExpression letter(QStringLiteral("\\p{L}"));
   if (!letter.match(text).hasMatch()) return true;
-  static const QRegularExpression pattern(QStringLiteral(
-      "^Application\\.("
-      "frmMain\\.(Caption|lbMapSize\\.Caption)"
-      "|frmAbout\\.(lbProductName|lbVersion)\\.Caption"
-      "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
-      "|frmShapeFileImport\\.(lbWidthUnit|lbHeightUnit)\\.Caption"
-      "|frmWizard\\.lbVersion\\.Caption"
-      ")$"));
+  static const QRegularExpression pattern(
+      QStringLiteral("^Application\\.("
+                     "frmMain\\.(Caption|lbMapSize\\.Caption)"
+                     "|frmAbout\\.(lbProductName|lbVersion)\\.Caption"
+                     "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
+                     "|frmShapeFileImport\\.(lbWidthUnit|lbHeightUnit)\\.Caption"
+                     "|frmWizard\\.lbVersion\\.Caption"
+                     ")$"));
   return pattern.match(key).hasMatch();
 }
 
@@ -89,7 +91,9 @@ QString Cdata(const QString& text) {
 
 // Nested elements from dotted keys, in the order of the keys.
 QString ToXml(const QList<QPair<QString, QString>>& values, const QString& language) {
-  QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Localization Language=\"%1\">\n").arg(language);
+  QString out =
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Localization Language=\"%1\">\n")
+          .arg(language);
   QStringList open;
   for (const auto& [key, value] : values) {
     const QStringList parts = key.split(QLatin1Char('.'));
@@ -102,10 +106,12 @@ QString ToXml(const QList<QPair<QString, QString>>& values, const QString& langu
     }
     for (int i = same; i < elements.size(); ++i) {
       open << elements[i];
-      out += QString(open.size() * 2, QLatin1Char(' ')) + QLatin1Char('<') + elements[i] + QStringLiteral(">\n");
+      out += QString(open.size() * 2, QLatin1Char(' ')) + QLatin1Char('<') + elements[i] +
+             QStringLiteral(">\n");
     }
     out += QString((open.size() + 1) * 2, QLatin1Char(' ')) + QLatin1Char('<') + parts.last() +
-           QLatin1Char('>') + Cdata(value) + QStringLiteral("</") + parts.last() + QStringLiteral(">\n");
+           QLatin1Char('>') + Cdata(value) + QStringLiteral("</") + parts.last() +
+           QStringLiteral(">\n");
   }
   while (!open.isEmpty()) {
     const QString indent(open.size() * 2, QLatin1Char(' '));
@@ -162,14 +168,17 @@ void TestLanguageFiles::everyKeyLandsOnARealControl() {
     known << QStringLiteral("Application.") + maker.name + QLatin1Char('.');
     std::unique_ptr<QWidget> window = maker.make();
     QCOMPARE(window->objectName(), maker.name);
-    const QStringList skipped = TranslateWindow(window.get(), QStringLiteral("Application."), true, engine);
-    QVERIFY2(skipped.isEmpty(), qPrintable(QStringLiteral("no such control or property: ") + skipped.join(QStringLiteral(", "))));
+    const QStringList skipped =
+        TranslateWindow(window.get(), QStringLiteral("Application."), true, engine);
+    QVERIFY2(skipped.isEmpty(), qPrintable(QStringLiteral("no such control or property: ") +
+                                           skipped.join(QStringLiteral(", "))));
     // PF_SCREENSHOT_DIR=<folder> keeps a picture of each translated window, to look at.
     const QString shots = qEnvironmentVariable("PF_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
       window->show();
       QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-      window->grab().save(shots + QLatin1Char('/') + engine.Current().LanguageId + QLatin1Char('_') + maker.name + QStringLiteral(".png"));
+      window->grab().save(shots + QLatin1Char('/') + engine.Current().LanguageId +
+                          QLatin1Char('_') + maker.name + QStringLiteral(".png"));
       window->hide();
     }
   }
@@ -177,7 +186,8 @@ void TestLanguageFiles::everyKeyLandsOnARealControl() {
     if (!key.startsWith(QLatin1String("Application."))) continue;
     bool windowKnown = false;
     for (const QString& prefix : known) windowKnown = windowKnown || key.startsWith(prefix);
-    QVERIFY2(windowKnown, qPrintable(QStringLiteral("text for a window that does not exist: ") + key));
+    QVERIFY2(windowKnown,
+             qPrintable(QStringLiteral("text for a window that does not exist: ") + key));
   }
 }
 

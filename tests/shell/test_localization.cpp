@@ -31,14 +31,15 @@ class LocalizationTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(LocalizationTest, CatalogueListsLanguagesInFileOrder) {
-  WriteFile(m_folder + "Languages.xml",
-            "<Languages>"
-            "<Language><Id>English</Id><Display><![CDATA[English]]></Display></Language>"
-            "<Language><Id></Id><Display><![CDATA[no id: skipped]]></Display></Language>"
-            "<Language><Id>Deutsch</Id><Display><![CDATA[Deutsch <de>]]></Display></Language>"
-            "<Language><Id>Español</Id><Display>plain text is not a display name</Display></Language>"
-            "<Language><Id>English</Id><Display><![CDATA[again]]></Display></Language>"
-            "</Languages>");
+  WriteFile(
+      m_folder + "Languages.xml",
+      "<Languages>"
+      "<Language><Id>English</Id><Display><![CDATA[English]]></Display></Language>"
+      "<Language><Id></Id><Display><![CDATA[no id: skipped]]></Display></Language>"
+      "<Language><Id>Deutsch</Id><Display><![CDATA[Deutsch <de>]]></Display></Language>"
+      "<Language><Id>Español</Id><Display>plain text is not a display name</Display></Language>"
+      "<Language><Id>English</Id><Display><![CDATA[again]]></Display></Language>"
+      "</Languages>");
   TdsLocalization engine;
   ASSERT_TRUE(engine.LoadCatalogue(m_folder));
   ASSERT_EQ(engine.Catalogue().size(), 3);
@@ -68,27 +69,28 @@ TEST_F(LocalizationTest, MissingOrBrokenCatalogue) {
 }
 
 TEST_F(LocalizationTest, OnlyCdataCountsAndKeysFollowTheElementPath) {
-  const QString file = Language(
-      "German",
-      "<Localization Language=\"German\">\n"
-      "  <Application>\n"
-      "    <frmMain>\n"
-      "      <Caption><![CDATA[Hauptfenster]]></Caption>\n"
-      "      <miFile><Caption><![CDATA[&Datei]]></Caption><Hint>plain text: ignored</Hint></miFile>\n"
-      "      <edTitle><Text><![CDATA[  Blanks & <markup> stay  ]]></Text></edTitle>\n"
-      "      <Item Id=\"4\"><Caption><![CDATA[not a list: no ItemId]]></Caption></Item>\n"
-      "    </frmMain>\n"
-      "  </Application>\n"
-      "  <Messages>\n"
-      "    <Item Id=\"3\"><![CDATA[Nachricht drei]]></Item>\n"
-      "    <Item Id=\"\"><![CDATA[empty id keeps the name]]></Item>\n"
-      "    <Item Id=\"3\"><![CDATA[later equal key wins]]></Item>\n"
-      "  </Messages>\n"
-      "  <Filters><Item Id=\"1\"><![CDATA[Projekte (*.pf5)|*.pf5]]></Item></Filters>\n"
-      "  <Paths><Item Id=\"2\"><![CDATA[Karten]]></Item></Paths>\n"
-      "  <Strings><Item Id=\"10\"><![CDATA[Zehn]]></Item></Strings>\n"
-      "  <Others><Item Id=\"5\"><![CDATA[x]]></Item></Others>\n"
-      "</Localization>\n");
+  const QString file =
+      Language("German",
+               "<Localization Language=\"German\">\n"
+               "  <Application>\n"
+               "    <frmMain>\n"
+               "      <Caption><![CDATA[Hauptfenster]]></Caption>\n"
+               "      <miFile><Caption><![CDATA[&Datei]]></Caption><Hint>plain text: "
+               "ignored</Hint></miFile>\n"
+               "      <edTitle><Text><![CDATA[  Blanks & <markup> stay  ]]></Text></edTitle>\n"
+               "      <Item Id=\"4\"><Caption><![CDATA[not a list: no ItemId]]></Caption></Item>\n"
+               "    </frmMain>\n"
+               "  </Application>\n"
+               "  <Messages>\n"
+               "    <Item Id=\"3\"><![CDATA[Nachricht drei]]></Item>\n"
+               "    <Item Id=\"\"><![CDATA[empty id keeps the name]]></Item>\n"
+               "    <Item Id=\"3\"><![CDATA[later equal key wins]]></Item>\n"
+               "  </Messages>\n"
+               "  <Filters><Item Id=\"1\"><![CDATA[Projekte (*.pf5)|*.pf5]]></Item></Filters>\n"
+               "  <Paths><Item Id=\"2\"><![CDATA[Karten]]></Item></Paths>\n"
+               "  <Strings><Item Id=\"10\"><![CDATA[Zehn]]></Item></Strings>\n"
+               "  <Others><Item Id=\"5\"><![CDATA[x]]></Item></Others>\n"
+               "</Localization>\n");
   TdsLocalization engine;
   ASSERT_TRUE(engine.LoadLanguage(file));
   EXPECT_EQ(engine.Current().LanguageId, QStringLiteral("German"));
@@ -96,7 +98,8 @@ TEST_F(LocalizationTest, OnlyCdataCountsAndKeysFollowTheElementPath) {
   EXPECT_EQ(engine.Value("Application.frmMain.Caption"), QStringLiteral("Hauptfenster"));
   EXPECT_EQ(engine.Value("Application.frmMain.miFile.Caption"), QStringLiteral("&Datei"));
   EXPECT_FALSE(engine.Contains("Application.frmMain.miFile.Hint"));
-  EXPECT_EQ(engine.Value("Application.frmMain.edTitle.Text"), QStringLiteral("  Blanks & <markup> stay  "));
+  EXPECT_EQ(engine.Value("Application.frmMain.edTitle.Text"),
+            QStringLiteral("  Blanks & <markup> stay  "));
   EXPECT_TRUE(engine.Contains("Application.frmMain.Item.Caption"));
   EXPECT_EQ(engine.Message(3, "default"), QStringLiteral("later equal key wins"));
   EXPECT_EQ(engine.Value("Messages.Item"), QStringLiteral("empty id keeps the name"));
@@ -113,9 +116,10 @@ TEST_F(LocalizationTest, OnlyCdataCountsAndKeysFollowTheElementPath) {
 
 // Each row: a file that must not change the current language, and why.
 TEST_F(LocalizationTest, BadFilesLeaveTheCurrentLanguageAlone) {
-  const QString good = Language(
-      "German", "<Localization Language=\"German\"><Messages><Item Id=\"1\"><![CDATA[Eins]]></Item>"
-                "</Messages></Localization>");
+  const QString good =
+      Language("German",
+               "<Localization Language=\"German\"><Messages><Item Id=\"1\"><![CDATA[Eins]]></Item>"
+               "</Messages></Localization>");
   struct Row {
     const char* fault;
     QByteArray body;
@@ -123,9 +127,15 @@ TEST_F(LocalizationTest, BadFilesLeaveTheCurrentLanguageAlone) {
   };
   const Row rows[] = {
       {"missing file", "", false},
-      {"root is not Localization", "<Other Language=\"X\"><Messages><Item Id=\"1\"><![CDATA[no]]></Item></Messages></Other>", true},
-      {"unclosed element half way", "<Localization Language=\"X\"><Messages><Item Id=\"1\"><![CDATA[no]]></Item>", true},
-      {"mismatched tags", "<Localization Language=\"X\"><Messages><Item Id=\"1\"><![CDATA[no]]></Itm></Messages></Localization>", true},
+      {"root is not Localization",
+       "<Other Language=\"X\"><Messages><Item Id=\"1\"><![CDATA[no]]></Item></Messages></Other>",
+       true},
+      {"unclosed element half way",
+       "<Localization Language=\"X\"><Messages><Item Id=\"1\"><![CDATA[no]]></Item>", true},
+      {"mismatched tags",
+       "<Localization Language=\"X\"><Messages><Item "
+       "Id=\"1\"><![CDATA[no]]></Itm></Messages></Localization>",
+       true},
       {"not XML at all", "\x01\x02 binary", true},
       {"empty file", "", true},
   };

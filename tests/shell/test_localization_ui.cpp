@@ -134,27 +134,52 @@ void TestLocalizationUi::setProperty_data() {
   QTest::addColumn<bool>("taken");
   QTest::addColumn<QString>("probe");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("window caption is its title") << "Caption" << true << "window" << "NEW";
-  QTest::newRow("menu caption is its title") << "miFile.Caption" << true << "miFile" << "NEW";
-  QTest::newRow("action caption is its text") << "acFileSave.Caption" << true << "acFileSave" << "NEW";
-  QTest::newRow("label caption is its text") << "lbTitle.Caption" << true << "lbTitle" << "NEW";
-  QTest::newRow("button caption is its text") << "bbLocate.Caption" << true << "bbLocate" << "NEW";
-  QTest::newRow("group box caption is its title") << "gbStyle.Caption" << true << "gbStyle" << "NEW";
-  QTest::newRow("tab page caption is its tab text") << "tsGeneral.Caption" << true << "tsGeneral" << "NEW";
-  QTest::newRow("hint is the tool tip") << "bbLocate.Hint" << true << "bbLocate.tip" << "NEW";
-  QTest::newRow("action hint is its tool tip") << "acFileSave.Hint" << true << "acFileSave.tip" << "NEW";
-  QTest::newRow("edit text hint is the placeholder") << "edTitle.TextHint" << true << "edTitle.placeholder" << "NEW";
-  QTest::newRow("combo item 2 is the third item") << "cboTarget.Items.String2" << true << "cboTarget.2" << "NEW";
-  QTest::newRow("combo item 9 of five changes nothing") << "cboTarget.Items.String9" << false << "cboTarget.all" << "zero one two three four";
-  QTest::newRow("combo negative item changes nothing") << "cboTarget.Items.String-1" << false << "cboTarget.all" << "zero one two three four";
-  QTest::newRow("list box item") << "listKinds.Items.String1" << true << "listKinds.1" << "NEW";
-  QTest::newRow("tree column caption") << "tvFiles.Columns.String1" << true << "tvFiles.1" << "NEW";
-  QTest::newRow("names compare without case") << "LBTITLE.caption" << true << "lbTitle" << "NEW";
-  QTest::newRow("unknown control is skipped") << "lbNothing.Caption" << false << "lbTitle" << "Title";
-  QTest::newRow("unknown property is skipped") << "lbTitle.Colour" << false << "lbTitle" << "Title";
-  QTest::newRow("empty path part is skipped") << "lbTitle..Caption" << false << "lbTitle" << "Title";
-  QTest::newRow("a non-text property is not converted") << "lbTitle.wordWrap" << false << "lbTitle" << "Title";
-  QTest::newRow("Qt text property by name") << "edTitle.text" << true << "edTitle" << "NEW";
+  QTest::newRow("window caption is its title") << "Caption" << true << "window"
+                                               << "NEW";
+  QTest::newRow("menu caption is its title") << "miFile.Caption" << true << "miFile"
+                                             << "NEW";
+  QTest::newRow("action caption is its text") << "acFileSave.Caption" << true << "acFileSave"
+                                              << "NEW";
+  QTest::newRow("label caption is its text") << "lbTitle.Caption" << true << "lbTitle"
+                                             << "NEW";
+  QTest::newRow("button caption is its text") << "bbLocate.Caption" << true << "bbLocate"
+                                              << "NEW";
+  QTest::newRow("group box caption is its title") << "gbStyle.Caption" << true << "gbStyle"
+                                                  << "NEW";
+  QTest::newRow("tab page caption is its tab text") << "tsGeneral.Caption" << true << "tsGeneral"
+                                                    << "NEW";
+  QTest::newRow("hint is the tool tip") << "bbLocate.Hint" << true << "bbLocate.tip"
+                                        << "NEW";
+  QTest::newRow("action hint is its tool tip") << "acFileSave.Hint" << true << "acFileSave.tip"
+                                               << "NEW";
+  QTest::newRow("edit text hint is the placeholder")
+      << "edTitle.TextHint" << true << "edTitle.placeholder"
+      << "NEW";
+  QTest::newRow("combo item 2 is the third item")
+      << "cboTarget.Items.String2" << true << "cboTarget.2"
+      << "NEW";
+  QTest::newRow("combo item 9 of five changes nothing")
+      << "cboTarget.Items.String9" << false << "cboTarget.all"
+      << "zero one two three four";
+  QTest::newRow("combo negative item changes nothing")
+      << "cboTarget.Items.String-1" << false << "cboTarget.all"
+      << "zero one two three four";
+  QTest::newRow("list box item") << "listKinds.Items.String1" << true << "listKinds.1"
+                                 << "NEW";
+  QTest::newRow("tree column caption") << "tvFiles.Columns.String1" << true << "tvFiles.1"
+                                       << "NEW";
+  QTest::newRow("names compare without case") << "LBTITLE.caption" << true << "lbTitle"
+                                              << "NEW";
+  QTest::newRow("unknown control is skipped") << "lbNothing.Caption" << false << "lbTitle"
+                                              << "Title";
+  QTest::newRow("unknown property is skipped") << "lbTitle.Colour" << false << "lbTitle"
+                                               << "Title";
+  QTest::newRow("empty path part is skipped") << "lbTitle..Caption" << false << "lbTitle"
+                                              << "Title";
+  QTest::newRow("a non-text property is not converted") << "lbTitle.wordWrap" << false << "lbTitle"
+                                                        << "Title";
+  QTest::newRow("Qt text property by name") << "edTitle.text" << true << "edTitle"
+                                            << "NEW";
 }
 
 void TestLocalizationUi::setProperty() {
@@ -165,20 +190,34 @@ void TestLocalizationUi::setProperty() {
   TestWindow t;
   QCOMPARE(SetProperty(t.window.get(), path, true, QStringLiteral("NEW")), taken);
   QString actual;
-  if (probe == "window") actual = t.window->windowTitle();
-  else if (probe == "miFile") actual = t.miFile->title();
-  else if (probe == "acFileSave") actual = t.acFileSave->text();
-  else if (probe == "acFileSave.tip") actual = t.acFileSave->toolTip();
-  else if (probe == "lbTitle") actual = t.lbTitle->text();
-  else if (probe == "bbLocate") actual = t.bbLocate->text();
-  else if (probe == "bbLocate.tip") actual = t.bbLocate->toolTip();
-  else if (probe == "gbStyle") actual = t.gbStyle->title();
-  else if (probe == "tsGeneral") actual = t.pcPages->tabText(0);
-  else if (probe == "edTitle") actual = t.edTitle->text();
-  else if (probe == "edTitle.placeholder") actual = t.edTitle->placeholderText();
-  else if (probe == "cboTarget.2") actual = t.cboTarget->itemText(2);
-  else if (probe == "listKinds.1") actual = t.listKinds->item(1)->text();
-  else if (probe == "tvFiles.1") actual = t.tvFiles->headerItem()->text(1);
+  if (probe == "window")
+    actual = t.window->windowTitle();
+  else if (probe == "miFile")
+    actual = t.miFile->title();
+  else if (probe == "acFileSave")
+    actual = t.acFileSave->text();
+  else if (probe == "acFileSave.tip")
+    actual = t.acFileSave->toolTip();
+  else if (probe == "lbTitle")
+    actual = t.lbTitle->text();
+  else if (probe == "bbLocate")
+    actual = t.bbLocate->text();
+  else if (probe == "bbLocate.tip")
+    actual = t.bbLocate->toolTip();
+  else if (probe == "gbStyle")
+    actual = t.gbStyle->title();
+  else if (probe == "tsGeneral")
+    actual = t.pcPages->tabText(0);
+  else if (probe == "edTitle")
+    actual = t.edTitle->text();
+  else if (probe == "edTitle.placeholder")
+    actual = t.edTitle->placeholderText();
+  else if (probe == "cboTarget.2")
+    actual = t.cboTarget->itemText(2);
+  else if (probe == "listKinds.1")
+    actual = t.listKinds->item(1)->text();
+  else if (probe == "tvFiles.1")
+    actual = t.tvFiles->headerItem()->text(1);
   else if (probe == "cboTarget.all") {
     QStringList items;
     for (int i = 0; i < t.cboTarget->count(); ++i) items << t.cboTarget->itemText(i);
@@ -210,15 +249,18 @@ void TestLocalizationUi::nameIsNeverChanged() {
 void TestLocalizationUi::translateWindowUsesOnlyItsOwnKeys() {
   QTemporaryDir tmp;
   const QString file = tmp.path() + "/Language.xml";
-  WriteFile(file, LanguageXml("German",
-                              "<frmTest><Name><![CDATA[frmRenamed]]></Name>"
-                              "<Caption><![CDATA[Testfenster]]></Caption>"
-                              "<lbTitle><Caption><![CDATA[Titel]]></Caption></lbTitle>"
-                              "<bbLocate><Caption>plain text is no value</Caption></bbLocate>"
-                              "<cboTarget><Items><String2><![CDATA[zwei]]></String2>"
-                              "<String9><![CDATA[neun]]></String9></Items></cboTarget></frmTest>"
-                              "<frmTestMore><Caption><![CDATA[wrong window]]></Caption></frmTestMore>"
-                              "<frmOther><lbTitle><Caption><![CDATA[Anderer Titel]]></Caption></lbTitle></frmOther>"));
+  WriteFile(
+      file,
+      LanguageXml(
+          "German",
+          "<frmTest><Name><![CDATA[frmRenamed]]></Name>"
+          "<Caption><![CDATA[Testfenster]]></Caption>"
+          "<lbTitle><Caption><![CDATA[Titel]]></Caption></lbTitle>"
+          "<bbLocate><Caption>plain text is no value</Caption></bbLocate>"
+          "<cboTarget><Items><String2><![CDATA[zwei]]></String2>"
+          "<String9><![CDATA[neun]]></String9></Items></cboTarget></frmTest>"
+          "<frmTestMore><Caption><![CDATA[wrong window]]></Caption></frmTestMore>"
+          "<frmOther><lbTitle><Caption><![CDATA[Anderer Titel]]></Caption></lbTitle></frmOther>"));
   TdsLocalization engine;
   QVERIFY(engine.LoadLanguage(file));
   TestWindow t;
@@ -239,8 +281,10 @@ void TestLocalizationUi::translateWindowUsesOnlyItsOwnKeys() {
 void TestLocalizationUi::dialogIsTranslatedWhenShown() {
   QTemporaryDir tmp;
   const QString file = tmp.path() + "/Language.xml";
-  WriteFile(file, LanguageXml("German", "<frmOther><Caption><![CDATA[Dialog]]></Caption>"
-                                        "<lbTitle><Caption><![CDATA[Titel]]></Caption></lbTitle></frmOther>"));
+  WriteFile(file,
+            LanguageXml("German",
+                        "<frmOther><Caption><![CDATA[Dialog]]></Caption>"
+                        "<lbTitle><Caption><![CDATA[Titel]]></Caption></lbTitle></frmOther>"));
   QVERIFY(Localization().LoadLanguage(file));
   TestWindow t;
   TranslateWhenShown(t.frmOther);
@@ -254,11 +298,13 @@ void TestLocalizationUi::dialogIsTranslatedWhenShown() {
 
 namespace {
 // A language folder with the given languages; each file renames the File menu.
-QString MakeLanguages(const QTemporaryDir& tmp, const QList<QPair<QByteArray, QByteArray>>& languages) {
+QString MakeLanguages(const QTemporaryDir& tmp,
+                      const QList<QPair<QByteArray, QByteArray>>& languages) {
   const QString folder = tmp.path() + "/languages/";
   QByteArray catalogue = "<Languages>";
   for (const auto& [id, menuText] : languages) {
-    catalogue += "<Language><Id>" + id + "</Id><Display><![CDATA[" + id + " display]]></Display></Language>";
+    catalogue +=
+        "<Language><Id>" + id + "</Id><Display><![CDATA[" + id + " display]]></Display></Language>";
     if (!menuText.isEmpty())
       WriteFile(folder + id + "/Language.xml",
                 LanguageXml(id, "<frmTest><miFile><Caption><![CDATA[" + menuText +
@@ -323,7 +369,8 @@ void TestLocalizationUi::languageMenuWithoutMatchKeepsEnglish() {
 void TestLocalizationUi::languageMenuClickSwitchesAndRemembers() {
   QTemporaryDir tmp;
   // "Missing" is listed but has no file: clicking it does nothing.
-  const QString folder = MakeLanguages(tmp, {{"English", "File"}, {"German", "Datei"}, {"Missing", ""}});
+  const QString folder =
+      MakeLanguages(tmp, {{"English", "File"}, {"German", "Datei"}, {"Missing", ""}});
   TestWindow t;
   TktAppSetting settings;
   settings.Language.Language = "English";
@@ -428,13 +475,14 @@ void TestLocalizationUi::collectedTextsTranslateBack() {
        {"Application.frmTest.Caption", "Application.frmTest.miFile.Caption",
         "Application.frmTest.acFileSave.Caption", "Application.frmTest.acFileSave.Hint",
         "Application.frmTest.bbLocate.Hint", "Application.frmTest.gbStyle.Caption",
-        "Application.frmTest.cboTarget.Items.String4", "Application.frmTest.listKinds.Items.String1",
-        "Application.frmTest.tsGeneral.Caption", "Application.frmTest.tvFiles.Columns.String1",
-        "Application.frmTest.edTitle.TextHint"})
+        "Application.frmTest.cboTarget.Items.String4",
+        "Application.frmTest.listKinds.Items.String1", "Application.frmTest.tsGeneral.Caption",
+        "Application.frmTest.tvFiles.Columns.String1", "Application.frmTest.edTitle.TextHint"})
     QVERIFY2(keys.contains(expected), expected);
   QVERIFY(!keys.contains("Application.frmTest.lbTitle.Hint"));  // no tool tip, no key
   QVERIFY(!keys.contains("Application.frmTest.miLanguage.Hint"));
-  for (const QString& key : keys) QVERIFY2(!key.contains("frmOther") && !key.contains("Other title"), qPrintable(key));
+  for (const QString& key : keys)
+    QVERIFY2(!key.contains("frmOther") && !key.contains("Other title"), qPrintable(key));
   QVERIFY(untranslatable.contains("QLabel: I have no name"));
 
   QByteArray body;

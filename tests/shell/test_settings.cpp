@@ -35,7 +35,8 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_tmp.isValid());
     m_root = m_tmp.path() + QStringLiteral("/");
-    SetFolders(TktFolders::Build(m_root + QStringLiteral("install"), m_root + QStringLiteral("data")));
+    SetFolders(
+        TktFolders::Build(m_root + QStringLiteral("install"), m_root + QStringLiteral("data")));
     QDir().mkpath(Folders().TemplateFolder);
     QDir().mkpath(Folders().InstallIconFolder);
   }
@@ -174,11 +175,25 @@ TEST_F(SettingsTest, SectionsComeInFixedOrderAndOthersAreKept) {
   ASSERT_TRUE(s.SaveToFile(file));
   TktIniFile ini;
   ASSERT_TRUE(ini.Load(file));
-  const QStringList expected = {
-      // Empty recent lists leave no section behind.
-      "Other", "Misc", "Language", "Preference", "FtpSetting", "MapColorTheme", "SelectMapTemplate", "InfoboxStyle", "BackgroundStyle",
-      "MarkerIcon", "MapLegendStyle", "CategoryLegendStyle", "MapTitleStyle", "MapLabelStyle",
-      "MarkerLabelStyle", "PreviewReminder", "SelectCustomMapTemplate", "CustomColor"};
+  const QStringList expected = {// Empty recent lists leave no section behind.
+                                "Other",
+                                "Misc",
+                                "Language",
+                                "Preference",
+                                "FtpSetting",
+                                "MapColorTheme",
+                                "SelectMapTemplate",
+                                "InfoboxStyle",
+                                "BackgroundStyle",
+                                "MarkerIcon",
+                                "MapLegendStyle",
+                                "CategoryLegendStyle",
+                                "MapTitleStyle",
+                                "MapLabelStyle",
+                                "MarkerLabelStyle",
+                                "PreviewReminder",
+                                "SelectCustomMapTemplate",
+                                "CustomColor"};
   EXPECT_EQ(ini.Sections(), expected);
   EXPECT_EQ(ini.ReadString("other", "KEEP", QString()), QStringLiteral("me"));
   EXPECT_FALSE(ini.ValueExists("RecentProject", "9"));  // the section is rewritten whole
@@ -195,7 +210,7 @@ TEST_F(SettingsTest, GarbageValuesGiveTheDefaultsKeyByKey) {
             "[InfoboxStyle]\nCategoryIndex=0x10\n"
             "[BackgroundStyle]\nCategoryIndex= 7 \n"  // blanks around a number are fine
             "[MarkerIcon]\nCategoryIndex=3.5\n"
-            "[PreviewReminder]\nShowReminder=0\n"      // a good value next to bad ones stays
+            "[PreviewReminder]\nShowReminder=0\n"  // a good value next to bad ones stays
             "[CustomColor]\nColorA=not a colour\nColorB=123456789\nColorC=00ff00\n"
             "[FtpSetting]\nFtpPort=\n"
             "\xff\xfe garbage bytes without a key\n");
@@ -238,9 +253,15 @@ TEST(RecentList, AddKeepsNewestFirstWithoutCaseDuplicates) {
     QStringList expected;
   };
   const Row rows[] = {
-      {"same project saved twice is kept once at the front", {"/a.pf5", "/b.pf5", "/a.pf5"}, {"/a.pf5", "/b.pf5"}},
-      {"other letter case replaces the entry with the new form", {"/Maps/A.pf5", "/b.pf5", "/maps/a.PF5"}, {"/maps/a.PF5", "/b.pf5"}},
-      {"sixth project pushes the oldest out", {"/1", "/2", "/3", "/4", "/5", "/6"}, {"/6", "/5", "/4", "/3", "/2"}},
+      {"same project saved twice is kept once at the front",
+       {"/a.pf5", "/b.pf5", "/a.pf5"},
+       {"/a.pf5", "/b.pf5"}},
+      {"other letter case replaces the entry with the new form",
+       {"/Maps/A.pf5", "/b.pf5", "/maps/a.PF5"},
+       {"/maps/a.PF5", "/b.pf5"}},
+      {"sixth project pushes the oldest out",
+       {"/1", "/2", "/3", "/4", "/5", "/6"},
+       {"/6", "/5", "/4", "/3", "/2"}},
       {"re-adding the newest changes nothing", {"/1", "/2", "/2"}, {"/2", "/1"}},
   };
   for (const Row& row : rows) {
@@ -266,7 +287,8 @@ TEST_F(SettingsTest, RecentProjectsDropDeletedFilesAndKeepOnlyTheirKeys) {
   QFile::remove(projects[4]);
   TktAppSetting t;
   ASSERT_TRUE(t.LoadFromFile(file));
-  EXPECT_EQ(t.RecentProject.Items.Items(), (QStringList{projects[5], projects[3], projects[2], projects[1]}));
+  EXPECT_EQ(t.RecentProject.Items.Items(),
+            (QStringList{projects[5], projects[3], projects[2], projects[1]}));
   ASSERT_TRUE(t.SaveToFile(file));
   ini.Load(file);
   EXPECT_EQ(ini.ReadString("RecentProject", "3", QString()), projects[1]);
@@ -286,7 +308,8 @@ TEST_F(SettingsTest, RecentEntriesAreCheckedOnLoading) {
                       .toUtf8());
   TktAppSetting s;
   ASSERT_TRUE(s.LoadFromFile(file));
-  EXPECT_EQ(s.RecentProject.Items.Items(), QStringList{kept}) << "blank, deleted and case duplicates dropped";
+  EXPECT_EQ(s.RecentProject.Items.Items(), QStringList{kept})
+      << "blank, deleted and case duplicates dropped";
   EXPECT_EQ(s.RecentlyUsedMap.Items.Items(), QStringList{"77"}) << "only template sub-folders";
   EXPECT_EQ(s.RecentlyUsedIcon.Items.Items(), QStringList{"pin.png"})
       << "only icons in the installation icon folder";
@@ -299,18 +322,22 @@ TEST(IniFile, ReadsFilesOfOtherWriters) {
     QByteArray bytes;
     QString expected;
   };
-  const QByteArray utf16 = QByteArray("\xFF\xFE", 2) +
-                           QByteArray(reinterpret_cast<const char*>(
-                                          u"[Preference]\r\nOpenPath=C:\\Карты\r\n"),
-                                      int(sizeof(u"[Preference]\r\nOpenPath=C:\\Карты\r\n") - 2));
+  const QByteArray utf16 =
+      QByteArray("\xFF\xFE", 2) +
+      QByteArray(reinterpret_cast<const char*>(u"[Preference]\r\nOpenPath=C:\\Карты\r\n"),
+                 int(sizeof(u"[Preference]\r\nOpenPath=C:\\Карты\r\n") - 2));
   const Row rows[] = {
       {"UTF-16 file with byte-order mark (Windows)", utf16, QStringLiteral("C:\\Карты")},
       {"UTF-8 byte-order mark", "\xEF\xBB\xBF[Preference]\nOpenPath=/ü\n", QStringLiteral("/ü")},
-      {"Latin-1 bytes that are no UTF-8", "[Preference]\nOpenPath=/M\xFCnchen\n", QStringLiteral("/München")},
+      {"Latin-1 bytes that are no UTF-8", "[Preference]\nOpenPath=/M\xFCnchen\n",
+       QStringLiteral("/München")},
       {"section and key in other letter case", "[preference]\nOPENPATH=/x\n", QStringLiteral("/x")},
-      {"first of two equal keys counts", "[Preference]\nOpenPath=/a\nOpenPath=/b\n", QStringLiteral("/a")},
-      {"repeated section is one section", "[Preference]\nA=1\n[Misc]\n[Preference]\nOpenPath=/r\n", QStringLiteral("/r")},
-      {"blanks around key and value", "[Preference]\n  OpenPath  =   /t  \r\n", QStringLiteral("/t")},
+      {"first of two equal keys counts", "[Preference]\nOpenPath=/a\nOpenPath=/b\n",
+       QStringLiteral("/a")},
+      {"repeated section is one section", "[Preference]\nA=1\n[Misc]\n[Preference]\nOpenPath=/r\n",
+       QStringLiteral("/r")},
+      {"blanks around key and value", "[Preference]\n  OpenPath  =   /t  \r\n",
+       QStringLiteral("/t")},
       {"equal signs inside the value", "[Preference]\nOpenPath=a=b=c\n", QStringLiteral("a=b=c")},
   };
   for (const Row& row : rows) {
@@ -320,7 +347,8 @@ TEST(IniFile, ReadsFilesOfOtherWriters) {
     const QString file = tmp.path() + QStringLiteral("/x.ini");
     WriteFile(file, row.bytes);
     ASSERT_TRUE(ini.Load(file)) << row.fault;
-    EXPECT_EQ(ini.ReadString("Preference", "OpenPath", QStringLiteral("?")), row.expected) << row.fault;
+    EXPECT_EQ(ini.ReadString("Preference", "OpenPath", QStringLiteral("?")), row.expected)
+        << row.fault;
   }
 }
 

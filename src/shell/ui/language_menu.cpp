@@ -69,7 +69,8 @@ bool TLanguageMenu::Choose(int index) {
   for (const auto& pair : m_engine.Values()) previousKeys << pair.first;
   const bool loaded = m_engine.LoadLanguage(language.FileName);
   if (loaded && m_window) {
-    const QString start = QStringLiteral("Application.") + m_window->objectName() + QLatin1Char('.');
+    const QString start =
+        QStringLiteral("Application.") + m_window->objectName() + QLatin1Char('.');
     for (const QString& key : previousKeys) {
       const auto builtIn = m_builtIn.constFind(key);
       if (builtIn != m_builtIn.constEnd() && !m_engine.Contains(key))

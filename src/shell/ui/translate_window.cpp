@@ -150,7 +150,8 @@ bool SetQtStringListItem(QObject* object, const QString& name, int n, const QStr
       propertyName = property.name();
   }
   for (const QByteArray& dynamic : object->dynamicPropertyNames())
-    if (propertyName.isEmpty() && name.compare(QString::fromLatin1(dynamic), Qt::CaseInsensitive) == 0 &&
+    if (propertyName.isEmpty() &&
+        name.compare(QString::fromLatin1(dynamic), Qt::CaseInsensitive) == 0 &&
         object->property(dynamic).metaType().id() == QMetaType::QStringList)
       propertyName = dynamic;
   if (propertyName.isEmpty()) return false;
@@ -261,7 +262,8 @@ bool SetPropertyParts(QObject* object, const QStringList& parts, bool recursive,
   const bool isName = Same(first, "Name") || Same(first, "objectName");
   if (!isName) {
     if (parts.size() == 1 && SetOwnProperty(object, first, value)) return true;
-    if (parts.size() == 2 && StringIndex(parts[1], n) && SetQtStringListItem(object, first, n, value))
+    if (parts.size() == 2 && StringIndex(parts[1], n) &&
+        SetQtStringListItem(object, first, n, value))
       return true;
   }
   // 5. An object below this one, named by the first part.
@@ -322,7 +324,8 @@ class TextCollector {
   }
   void Unnamed(QObject* object, const QString& text) {
     if (m_unnamed && !text.trimmed().isEmpty())
-      *m_unnamed << QString::fromLatin1(object->metaObject()->className()) + QStringLiteral(": ") + text;
+      *m_unnamed << QString::fromLatin1(object->metaObject()->className()) + QStringLiteral(": ") +
+                        text;
   }
 
   // Collects one object's own texts under "name.".
@@ -374,7 +377,8 @@ class TextCollector {
             own.append({QStringLiteral("Columns.String%1").arg(i), header->text()});
     }
     // Text properties that our own control classes declare (a wizard button's "Description").
-    for (const QMetaObject* meta = object->metaObject(); meta != nullptr; meta = meta->superClass()) {
+    for (const QMetaObject* meta = object->metaObject(); meta != nullptr;
+         meta = meta->superClass()) {
       if (QByteArray(meta->className()).startsWith('Q')) break;
       for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
