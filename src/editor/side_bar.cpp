@@ -1,6 +1,7 @@
 #include "editor/side_bar.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -162,8 +163,10 @@ void TktSideBar::BuildOverlayBlock(TktSideBlock& block) {
   const TktKind kind = k.kind;
   connect(block.list, &QListWidget::itemClicked, this, [this, kind] { Q_EMIT ListClicked(kind); });
   connect(block.list, &QListWidget::currentRowChanged, this, [this, kind](int row) {
-    // Keyboard moves select too; programmatic changes are followed by an explicit click.
-    if (row >= 0 && List(kind)->hasFocus()) Q_EMIT ListClicked(kind);
+    // Keyboard moves select too; a mouse press is answered by itemClicked alone, and programmatic
+    // changes are followed by an explicit click.
+    if (row >= 0 && List(kind)->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton)
+      Q_EMIT ListClicked(kind);
   });
   connect(block.sbDelete, &QToolButton::clicked, this, [this, kind] { Q_EMIT DeleteClicked(kind); });
   connect(block.pmiDelete, &QAction::triggered, this, [this, kind] { Q_EMIT DeleteClicked(kind); });
