@@ -1,7 +1,6 @@
 // The Preferences dialog: the three default folders, shown from and stored into the settings.
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,8 +10,8 @@
 #include <QToolButton>
 
 #include "creation/frm_preferences.h"
-#include "shapefile_modal_helper.h"
 #include "shell/app_setting.h"
+#include "shell/ui/browse_folder.h"
 
 namespace {
 template <typename T>
@@ -85,20 +84,19 @@ class PreferencesTest : public QObject {
     TfrmPreferences dialog(settings);
 
     QString startedAt, prompt;
-    WhenModal<QFileDialog>([&](QFileDialog* d) {
-      startedAt = d->directory().absolutePath();
-      prompt = d->windowTitle();
-      d->selectFile(chosen);  // no final separator
-      static_cast<QDialog*>(d)->accept();
+    SetFolderChooser([&](QWidget*, const QString& title, const QString& start) {
+      startedAt = start;
+      prompt = title;
+      return chosen;  // no final separator
     });
     child<QToolButton>(dialog, QStringLiteral("bbPublishPath"))->click();
-    QCOMPARE(startedAt, QDir(dir.path()).absolutePath());
+    QCOMPARE(QDir(startedAt).absolutePath(), QDir(dir.path()).absolutePath());
     QCOMPARE(prompt, QStringLiteral("Please select the default publish path"));
     QCOMPARE(child<QLineEdit>(dialog, QStringLiteral("edPublishPath"))->text(), chosen + QLatin1Char('/'));
     QCOMPARE(settings.Preference.PublishPath, dir.path() + QLatin1Char('/'));  // not before OK
 
     // Cancelling the chooser leaves the field.
-    WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    SetFolderChooser([](QWidget*, const QString&, const QString&) { return QString(); });
     child<QToolButton>(dialog, QStringLiteral("bbPublishPath"))->click();
     QCOMPARE(child<QLineEdit>(dialog, QStringLiteral("edPublishPath"))->text(), chosen + QLatin1Char('/'));
 
@@ -106,15 +104,14 @@ class PreferencesTest : public QObject {
     QCOMPARE(settings.Preference.PublishPath, chosen + QLatin1Char('/'));
   }
 
+  void cleanup() { SetFolderChooser({}); }
+
   void cancelStoresNothing() {
     QTemporaryDir dir;
     TktAppSetting settings;
     settings.Preference.OpenPath = QStringLiteral("/srv/open");
     TfrmPreferences dialog(settings);
-    WhenModal<QFileDialog>([&](QFileDialog* d) {
-      d->selectFile(dir.path());
-      static_cast<QDialog*>(d)->accept();
-    });
+    SetFolderChooser([&](QWidget*, const QString&, const QString&) { return dir.path(); });
     child<QToolButton>(dialog, QStringLiteral("bbOpenPath"))->click();
     QCOMPARE(child<QLineEdit>(dialog, QStringLiteral("edOpenPath"))->text(), dir.path() + QLatin1Char('/'));
     child<QPushButton>(dialog, QStringLiteral("bbCancel"))->click();

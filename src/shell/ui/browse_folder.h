@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -8,3 +9,9 @@ class QWidget;
 // first when it is not an existing folder and preselected otherwise. On OK, path receives the
 // chosen folder (ending with "/") and the result is true.
 bool BrowseForFolder(QWidget* parent, const QString& title, const QString& root, QString& path);
+
+// Stands in for the picker: receives the title and the start folder and returns the chosen
+// folder or empty text for Cancel. Tests use it because the real picker fills its view from a
+// background thread, so what it selects depends on timing. An empty function restores it.
+using FolderChooser = std::function<QString(QWidget* parent, const QString& title, const QString& start)>;
+void SetFolderChooser(FolderChooser chooser);
