@@ -100,6 +100,13 @@ void SetPublishSize(TktUserMap& map, const QSize& size) {
   map.Div.Style.Width = size.width();
   map.Div.Style.Height = size.height();
 }
+QString BackgroundPicture(TktUserMap& map) { return map.Map.Src; }
+void SetBackgroundPicture(TktUserMap& map, const QString& fileName, const QSize& pixels) {
+  map.Map.Src = fileName;
+  map.Map.Width = pixels.width();
+  map.Map.Height = pixels.height();
+  SetPublishSize(map, pixels);
+}
 QColor BackgroundColor(TktUserMap& map) {
   const TColor c = map.Div.Style.BackgroundColor;
   return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c));

@@ -68,6 +68,10 @@ QString MapCaption(TktProject& project);
 // Map properties shown in block 0 and the map bar.
 QSize PublishSize(TktUserMap& map);
 void SetPublishSize(TktUserMap& map, const QSize& size);
+// The background picture: its file name in the project folder; setting it also sets the map's
+// size and the published size to the picture's pixel size.
+QString BackgroundPicture(TktUserMap& map);
+void SetBackgroundPicture(TktUserMap& map, const QString& fileName, const QSize& pixels);
 QColor BackgroundColor(TktUserMap& map);
 void SetBackgroundColor(TktUserMap& map, const QColor& color);
 QString MapTitle(TktUserMap& map);

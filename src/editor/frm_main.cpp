@@ -170,6 +170,7 @@ void TfrmMain::BuildActions() {
   bind("acViewRefresh", &TfrmMain::acViewRefreshExecute);
   bind("acViewPreviewInBrowser", &TfrmMain::acViewRefreshExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
+  bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
 }
 
 void TfrmMain::BuildMenus() {
@@ -499,7 +500,10 @@ void TfrmMain::BuildBlock0() {
 
   section(QStringLiteral("Picture"));
   v->addWidget(Block0Button(page, QStringLiteral("sbLoadCustomImage"), QStringLiteral("Load From File..."), "export"));
-  v->addWidget(Block0Button(page, QStringLiteral("sbLoadCustomImageShape"), QStringLiteral("Load From ShapeFile..."), ""));
+  QPushButton* shape = Block0Button(page, QStringLiteral("sbLoadCustomImageShape"), QStringLiteral("Load From ShapeFile..."), "");
+  shape->setToolTip(QStringLiteral("Load Custom Image From ShapeFile"));
+  connect(shape, &QPushButton::clicked, this, &TfrmMain::sbLoadCustomImageShapeClick);
+  v->addWidget(shape);
 
   section(QStringLiteral("Published Map"));
   auto* lbMapSize = new QLabel(QStringLiteral("( 600 x 500 pixels)"), page);

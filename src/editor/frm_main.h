@@ -107,6 +107,8 @@ class TfrmMain : public QMainWindow {
   void acEditPublishSizeExecute();
   void acViewRefreshExecute();
   void acHelpAboutExecute();
+  void acOptionsPreferencesExecute();
+  void sbLoadCustomImageShapeClick();
   void OpenRecentProject(const QString& path);
   void StartWizardRequest();
   void PostStartWizardRequest();

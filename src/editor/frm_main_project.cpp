@@ -19,6 +19,8 @@
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
 #include "creation/frm_about.h"
+#include "creation/frm_preferences.h"
+#include "creation/frm_shape_file_import.h"
 #include "creation/frm_select_custom_map.h"
 #include "creation/frm_wizard.h"
 #include "shell/app_setting.h"
@@ -288,3 +290,29 @@ void TfrmMain::acHelpAboutExecute() {
 void TfrmMain::RememberRecentIcon(const QString& iconPath) { m_settings->RecentlyUsedIcon.AddIconPath(iconPath); }
 
 void TfrmMain::SaveSettings() { m_settings->Save(); }
+
+void TfrmMain::acOptionsPreferencesExecute() {
+  TfrmPreferences dialog(*m_settings, this);
+  m_prompts.Exec(dialog);
+}
+
+// Replaces the background picture by one rendered from a shapefile. The default view and the
+// editing view stay as they are: the new picture usually shows the same area.
+void TfrmMain::sbLoadCustomImageShapeClick() {
+  if (!m_project || m_loading) return;
+  const QString shapeFile = m_prompts.OpenShapeFileName(this);
+  if (shapeFile.isEmpty()) return;
+  const QString rendered = m_prompts.ImportShapeFile(this, shapeFile);
+  if (rendered.isEmpty()) return;
+  TktUserMap& map = Doc::Map(*m_project);
+  QString newName;
+  QSize size;
+  if (!PlaceShapefilePicture(rendered, Folders().PreviewFolder, Doc::BackgroundPicture(map),
+                             Doc::ProjectId(*m_project), newName, size))
+    return;
+  m_edits->Apply(QStringLiteral("Background picture"),
+                 [&](TktUserMap& m) { return Doc::SetBackgroundPicture(m, newName, size), true; },
+                 TktPageUpdate::Reload());
+  FillMapProperties();
+  RefreshCommandStates();
+}

@@ -1,5 +1,7 @@
 #include "editor/prompts.h"
 
+#include "creation/frm_shape_file_import.h"
+
 #include <QDialog>
 #include <QApplication>
 #include <QFileDialog>
@@ -28,6 +30,13 @@ TktPrompts TktPrompts::Interactive() {
     dialog.setDefaultSuffix(QStringLiteral("pf5"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
+  };
+  p.OpenShapeFileName = [](QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(),
+                                        QStringLiteral("Shapefile  (*.shp)"));
+  };
+  p.ImportShapeFile = [](QWidget* parent, const QString& shapeFile) {
+    return TfrmShapeFileImport::Execute(parent, shapeFile);
   };
   p.Exec = [](QDialog& dialog) { return dialog.exec(); };
   return p;

@@ -19,6 +19,10 @@ struct TktPrompts {
   // The Open and Save dialogs for project files; empty when cancelled.
   std::function<QString(QWidget* parent, const QString& startFolder)> OpenFileName;
   std::function<QString(QWidget* parent, const QString& startFolder)> SaveFileName;
+  // The Open dialog for a shapefile; empty when cancelled.
+  std::function<QString(QWidget* parent)> OpenShapeFileName;
+  // The shapefile import dialog for a chosen ".shp"; the rendered picture, or empty on Cancel.
+  std::function<QString(QWidget* parent, const QString& shapeFile)> ImportShapeFile;
   // Runs a modal dialog and returns its result code.
   std::function<int(QDialog& dialog)> Exec;
 

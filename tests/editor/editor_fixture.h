@@ -16,6 +16,9 @@ struct TktScriptedPrompts {
   std::deque<QMessageBox::StandardButton> answers;
   std::deque<QString> saveNames;
   std::deque<QString> openNames;
+  QString shapeFile;      // what the shapefile Open dialog answers
+  QString renderedShape;  // what the shapefile import dialog answers
+  QStringList importedShapes;
   QStringList asked;
   QStringList informed;
 
@@ -40,6 +43,11 @@ struct TktScriptedPrompts {
       const QString s = openNames.front();
       openNames.pop_front();
       return s;
+    };
+    p.OpenShapeFileName = [this](QWidget*) { return shapeFile; };
+    p.ImportShapeFile = [this](QWidget*, const QString& shp) {
+      importedShapes.append(shp);
+      return renderedShape;
     };
     p.Exec = [](QDialog&) { return 0; };
     return p;

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "editor/doc_access.h"
@@ -54,6 +55,7 @@ class TestProjectCommands : public QObject {
   void deleteMarksModifiedAndSendsCalls();
   void mapViewReachesNextDataFile();
   void publishSizeAcceptsZero();
+  void shapefileReplacesBackground();
 };
 
 void TestProjectCommands::saveThenReopenFromRecentList() {
@@ -369,6 +371,35 @@ void TestProjectCommands::publishSizeAcceptsZero() {
   QCOMPARE(Doc::PublishSize(f.Map()), QSize(0, 0));
   QVERIFY(Doc::Modified(*f.window->Project()));
   QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("lbMapSize"))->text(), QStringLiteral("0 x 0 pixels"));
+}
+
+void TestProjectCommands::shapefileReplacesBackground() {
+  TktEditorFixture f;
+  f.OpenProject(64, 48);
+  const QString oldPicture = Doc::BackgroundPicture(f.Map());
+  QVERIFY(QFileInfo::exists(Folders().PreviewFolder + oldPicture));
+  Doc::SetModified(*f.window->Project(), false);
+  auto* button = f.window->findChild<QPushButton*>(QStringLiteral("sbLoadCustomImageShape"));
+  QVERIFY(button && button->isEnabled());
+
+  // Cancelled at the Open dialog, then at the import dialog: nothing changes.
+  button->click();
+  f.prompts.shapeFile = f.root.path() + QStringLiteral("/world.shp");
+  button->click();
+  QCOMPARE(f.prompts.importedShapes, QStringList{f.prompts.shapeFile});
+  QCOMPARE(Doc::BackgroundPicture(f.Map()), oldPicture);
+  QVERIFY(!Doc::Modified(*f.window->Project()));
+
+  f.prompts.renderedShape = f.MakePicture(QStringLiteral("ShapeFile.png"), 120, 90);
+  const int loads = f.crm().Loads.size();
+  button->click();
+  const QString expected = QStringLiteral("ShapeFile_%1.png").arg(Doc::ProjectId(*f.window->Project()));
+  QCOMPARE(Doc::BackgroundPicture(f.Map()), expected);
+  QVERIFY(QFileInfo::exists(Folders().PreviewFolder + expected));
+  QVERIFY(!QFileInfo::exists(Folders().PreviewFolder + oldPicture));
+  QCOMPARE(Doc::PublishSize(f.Map()), QSize(120, 90));
+  QVERIFY(Doc::Modified(*f.window->Project()));
+  QVERIFY(f.crm().Loads.size() > loads);  // the page is reloaded with the new picture
 }
 
 QTEST_MAIN(TestProjectCommands)
