@@ -247,8 +247,11 @@ void TfrmMain::BuildMenus() {
   QMenu* language = options->addMenu(QStringLiteral("Language"));
   language->setObjectName(QStringLiteral("miLanguage"));
   m_languageMenu = new TLanguageMenu(language, this, *m_settings);
+  // A language switch puts the caption back in its no-project form, even with a project open;
+  // the next open or save names the project again.
   connect(m_languageMenu, &TLanguageMenu::languageChanged, this, [this] {
-    UpdateCaption(m_project ? Doc::ProjectPath(*m_project) : QString());
+    setWindowTitle(Product::Caption());
+    QGuiApplication::setApplicationDisplayName(QString());
   });
   options->addAction(act("acOptionsPreferences"));
   options->addAction(act("acOptionsFtpSettings"));

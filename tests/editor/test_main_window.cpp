@@ -8,11 +8,14 @@
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
 #include "editor_fixture.h"
+#include "shell/product.h"
+#include "shell/ui/language_menu.h"
 
 class TestMainWindow : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void layoutAtDesignSize();
+  void languageSwitchDropsProjectFromCaption();
   void actionCaptions_data();
   void actionCaptions();
   void commandStatesWithoutProject();
@@ -116,6 +119,17 @@ void TestMainWindow::blockOpeningDocksAboveAndBelow() {
   QCOMPARE(block9->geometry().bottom(), bar.height() - 1);
   auto* block0 = f.window->findChild<QWidget*>(QStringLiteral("pnlBlock0"));
   QCOMPARE(block0->geometry().top(), 0);
+}
+
+void TestMainWindow::languageSwitchDropsProjectFromCaption() {
+  TktEditorFixture f;
+  f.OpenProject();
+  QCOMPARE(f.window->windowTitle(), Product::Caption(QStringLiteral("Untitled")));
+  auto* menu = f.window->findChild<TLanguageMenu*>();
+  QVERIFY(menu);
+  Q_EMIT menu->languageChanged();
+  QCOMPARE(f.window->windowTitle(), Product::Caption());
+  QVERIFY(f.window->Project());  // the project itself stays open
 }
 
 QTEST_MAIN(TestMainWindow)
