@@ -280,19 +280,43 @@ TfrmSelectCustomMap::TfrmSelectCustomMap(int categoryIndex, QWidget* parent)
     return card;
   };
 
-  {
-    QFrame* card = makeCard(QStringLiteral("pnlCustomImage"));
+  // A start card: heading, a big thumbnail on the left, a middle text (added by the caller at
+  // row 1, column 1) and a Browse button; thumbnail and button run the same handler.
+  struct StartCard {
+    QGridLayout* grid;
+    TThumbButton* thumb;
+    QPushButton* browse;
+  };
+  auto makeStartCard = [&](const QString& cardName, const QString& headingName, const QString& headingText,
+                           const QString& thumbName, int thumbIndex, const QString& thumbText,
+                           const QString& icon, const QString& browseName, void (TfrmSelectCustomMap::*handler)()) {
+    QFrame* card = makeCard(cardName);
     auto* grid = new QGridLayout(card);
     grid->setContentsMargins(14, 12, 14, 14);
     grid->setHorizontalSpacing(14);
-    QLabel* heading = PlainLabel(QStringLiteral("lbLoadCustom"),
-                                 QStringLiteral("Load a custom image:"), card);
+    QLabel* heading = PlainLabel(headingName, headingText, card);
     heading->setProperty("heading", true);
     grid->addWidget(heading, 0, 0, 1, 2);
-    auto* thumb = new TThumbButton(QStringLiteral("pnlThumb5"), 5, {120, 84}, card);
-    thumb->setText(QStringLiteral("Your picture"));
-    thumb->SetPicture(QPixmap(QStringLiteral(":/creation/icons/picture.svg")));
+    auto* thumb = new TThumbButton(thumbName, thumbIndex, {120, 84}, card);
+    thumb->setText(thumbText);
+    thumb->SetPicture(QPixmap(icon));
     grid->addWidget(thumb, 1, 0, 2, 1);
+    auto* browse = new QPushButton(QStringLiteral("Browse"), card);
+    browse->setObjectName(browseName);
+    grid->addWidget(browse, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
+    grid->setColumnStretch(1, 1);
+    connect(thumb, &QAbstractButton::clicked, this, handler);
+    connect(browse, &QPushButton::clicked, this, handler);
+    startRow->addWidget(card, 1);
+    return StartCard{grid, thumb, browse};
+  };
+
+  {
+    const StartCard c = makeStartCard(
+        QStringLiteral("pnlCustomImage"), QStringLiteral("lbLoadCustom"), QStringLiteral("Load a custom image:"),
+        QStringLiteral("pnlThumb5"), 5, QStringLiteral("Your picture"), QStringLiteral(":/creation/icons/picture.svg"),
+        QStringLiteral("bbLoadCustom"), &TfrmSelectCustomMap::bbLoadCustomClick);
+    QWidget* card = c.grid->parentWidget();
     auto* formats = new QVBoxLayout;
     formats->setSpacing(2);
     formats->addWidget(PlainLabel(QStringLiteral("lbFormats"),
@@ -303,44 +327,22 @@ TfrmSelectCustomMap::TfrmSelectCustomMap(int categoryIndex, QWidget* parent)
       formats->addWidget(l);
     }
     formats->addStretch();
-    grid->addLayout(formats, 1, 1);
-    auto* browse = new QPushButton(QStringLiteral("Browse"), card);
-    browse->setObjectName(QStringLiteral("bbLoadCustom"));
-    grid->addWidget(browse, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
-    grid->setColumnStretch(1, 1);
-    connect(thumb, &QAbstractButton::clicked, this, &TfrmSelectCustomMap::bbLoadCustomClick);
-    connect(browse, &QPushButton::clicked, this, &TfrmSelectCustomMap::bbLoadCustomClick);
-    startRow->addWidget(card, 1);
+    c.grid->addLayout(formats, 1, 1);
   }
   {
-    QFrame* card = makeCard(QStringLiteral("pnlShapeFile"));
-    auto* grid = new QGridLayout(card);
-    grid->setContentsMargins(14, 12, 14, 14);
-    grid->setHorizontalSpacing(14);
-    QLabel* heading = PlainLabel(QStringLiteral("lbLoadShapeFile"),
-                                 QStringLiteral("Load a Shapefile (.shp):"), card);
-    heading->setProperty("heading", true);
-    grid->addWidget(heading, 0, 0, 1, 2);
-    m_thumbShape = new TThumbButton(QStringLiteral("pnlThumb6"), 6, {120, 84}, card);
-    m_thumbShape->setText(QStringLiteral("Shapefile"));
-    m_thumbShape->SetPicture(QPixmap(QStringLiteral(":/creation/icons/shapefile.svg")));
-    grid->addWidget(m_thumbShape, 1, 0, 2, 1);
+    const StartCard c = makeStartCard(
+        QStringLiteral("pnlShapeFile"), QStringLiteral("lbLoadShapeFile"), QStringLiteral("Load a Shapefile (.shp):"),
+        QStringLiteral("pnlThumb6"), 6, QStringLiteral("Shapefile"), QStringLiteral(":/creation/icons/shapefile.svg"),
+        QStringLiteral("bbLoadShapeFile"), &TfrmSelectCustomMap::bbLoadShapeFileClick);
+    m_thumbShape = c.thumb;
+    m_bbLoadShapeFile = c.browse;
     QLabel* about = PlainLabel(QStringLiteral("lbShapeFileHint"),
                                QStringLiteral("Load and convert a shapefile into Plotforge editing."),
-                               card);
+                               c.grid->parentWidget());
     about->setWordWrap(true);
     about->setProperty("muted", true);
     about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(about, 1, 1);
-    m_bbLoadShapeFile = new QPushButton(QStringLiteral("Browse"), card);
-    m_bbLoadShapeFile->setObjectName(QStringLiteral("bbLoadShapeFile"));
-    grid->addWidget(m_bbLoadShapeFile, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
-    grid->setColumnStretch(1, 1);
-    connect(m_thumbShape, &QAbstractButton::clicked, this,
-            &TfrmSelectCustomMap::bbLoadShapeFileClick);
-    connect(m_bbLoadShapeFile, &QPushButton::clicked, this,
-            &TfrmSelectCustomMap::bbLoadShapeFileClick);
-    startRow->addWidget(card, 1);
+    c.grid->addWidget(about, 1, 1);
   }
 
   // The sample projects: categories on the left, the chosen category's thumbnails beside.

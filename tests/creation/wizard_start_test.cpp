@@ -23,13 +23,7 @@ class StartWizardTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(m_root.isValid());
-    const TktFolders folders =
-        TktFolders::Build(m_root.filePath(QStringLiteral("install")), m_root.path());
-    SetFolders(folders);
-    m_samples = folders.SamplesFolder;
-    // Only some samples are installed: the others must show as disabled thumbnails.
-    Touch(m_samples + QStringLiteral("world-map.pf5"));
-    Touch(m_samples + QStringLiteral("office-floor-plan-map.pf5"));
+    m_samples = UseFoldersWithSomeSamples(m_root.path());
   }
 
   void wizardRecentProjects_data() {

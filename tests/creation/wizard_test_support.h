@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 
 #include "creation/frm_select_custom_map.h"
+#include "shell/folders.h"
 #include "shell/localization.h"
 
 namespace wizard_test {
@@ -33,6 +34,16 @@ inline void Touch(const QString& path) {
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write("PK");
+}
+
+// A folder table under root whose samples folder holds only some of the samples, so that the
+// others show as disabled thumbnails. Returns the samples folder.
+inline QString UseFoldersWithSomeSamples(const QString& root) {
+  const TktFolders folders = TktFolders::Build(root + QStringLiteral("/install"), root);
+  SetFolders(folders);
+  Touch(folders.SamplesFolder + QStringLiteral("world-map.pf5"));
+  Touch(folders.SamplesFolder + QStringLiteral("office-floor-plan-map.pf5"));
+  return folders.SamplesFolder;
 }
 
 // Set PF_GRAB_DIR to keep pictures of the dialogs for a look by eye.
