@@ -57,9 +57,9 @@ test('hover trigger: the infobox opens over the marker with its style and base, 
   assert.equal(box.color, 'rgb(17, 34, 51)');
   assert.equal(box.opacity, '0.9');
   assert.equal(box.pinned, false);
+  // Leaving the marker for the open picture closes the box after a short grace.
   await view.page.mouse.move(p.x + 200, p.y + 150);
-  box = await view.infobox();
-  assert.equal(box.hidden, true);
+  await view.page.waitForFunction(() => document.querySelector('.zc-infobox').hidden);
   await view.context.close();
 });
 
@@ -115,9 +115,15 @@ test('links open with their target; inside the editor the editor is asked instea
     window.__opened = [];
     window.open = (u, t) => { window.__opened.push([u, t]); return null; };
   });
+  // An overlay with a link and an infobox opens the box first; the link waits inside it.
   const p = await view.at(10, -40);
   await view.page.mouse.move(p.x, p.y - 12);
   await view.page.mouse.click(p.x, p.y - 12);
+  assert.deepEqual(await view.page.evaluate(() => window.__opened), []);
+  const box = await view.infobox();
+  assert.equal(box.hidden, false);
+  assert.equal(box.pinned, true);
+  await view.page.click('.zc-infobox-link a');
   assert.deepEqual(await view.page.evaluate(() => window.__opened), [['https://example.invalid/cafe', '_blank']]);
   await call(view.page, 'setMode', `{"usermap":${PROJECT_ID},"mode":"normal"}`);
   view.take();
