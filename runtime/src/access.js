@@ -1,5 +1,5 @@
 import L from './leaflet.js';
-import { color } from './values.js';
+import { color, text, obj } from './values.js';
 
 // Keyboards, screen readers and colours the visitor can tell apart.
 
@@ -27,6 +27,17 @@ export function contrastRatio(a, b) {
 export function readableSymbol(background, symbol) {
   if (contrastRatio(background, symbol) >= 3) return symbol;
   return contrastRatio(background, '#000000') >= contrastRatio(background, '#FFFFFF') ? '#000000' : '#FFFFFF';
+}
+
+// What a screen reader calls an overlay: its visible label first (so that a visitor who speaks
+// what he sees names it), then its name when the label does not already say it.
+export function overlayName(item) {
+  const i = obj(item);
+  const label = text(obj(i.label).text).trim();
+  const name = text(i.name).trim();
+  if (!label) return name;
+  if (!name || label.toLowerCase().includes(name.toLowerCase())) return label;
+  return `${label}, ${name}`;
 }
 
 // A link before the map that takes keyboard users past the overlays to the map's buttons and

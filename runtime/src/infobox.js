@@ -1,4 +1,5 @@
-import { int, obj, clamp, word, withBase, text } from './values.js';
+import { int, obj, clamp, word, withBase } from './values.js';
+import { overlayName } from './access.js';
 import { applyInfoboxStyle } from './styles.js';
 import { isHosted, post } from './bridge.js';
 
@@ -71,9 +72,11 @@ export class Infobox {
     this.cancelHide();
     if (this.owner !== owner) {
       this.content.innerHTML = withBase(html, this.base);
+      // The editor writes its pictures without a text: they go with the box's own words, so
+      // screen readers pass over them rather than reading out file names.
+      for (const img of this.content.querySelectorAll('img:not([alt])')) img.alt = '';
       this.owner = owner;
-      const item = obj(owner && owner.item);
-      this.el.setAttribute('aria-label', text(item.name) || text(obj(item.label).text) || 'Information');
+      this.el.setAttribute('aria-label', overlayName(owner && owner.item) || 'Information');
       this.setLink(null);
     }
     this.pinned = pinned;

@@ -101,8 +101,10 @@ export function watchTouchFit(um) {
   const coarse = window.matchMedia('(pointer: coarse)');
   const check = () => {
     if (!um.map || um.mode === 'edit') return;
+    // The layout viewport: a phone may zoom out to show a wide page, the page stays this wide.
     const r = um.outer.getBoundingClientRect();
-    const tooBig = coarse.matches && (r.width > window.innerWidth + 0.5 || r.height > window.innerHeight + 0.5);
+    const view = document.documentElement;
+    const tooBig = coarse.matches && (r.width > view.clientWidth + 0.5 || r.height > view.clientHeight + 0.5);
     um.touchScroll = tooBig;
     um.applyDragging();
   };

@@ -10,7 +10,9 @@ import {
 } from './boxes.js';
 import { Infobox } from './infobox.js';
 import { post, isHosted } from './bridge.js';
-import { createSkipLink, firstControl, followFocus, closeOnEscape } from './access.js';
+import {
+  createSkipLink, firstControl, followFocus, closeOnEscape, overlayName,
+} from './access.js';
 import {
   measureHost, responsiveBox, watchResponsive, foldButton, placeFolded, createStrip, watchTouchFit,
 } from './responsive.js';
@@ -571,7 +573,7 @@ export class UserMap {
   decorate(entry) {
     const el = entry.layer._icon || entry.layer._path;
     if (!el) return;
-    const name = text(entry.item.name) || text(obj(entry.item.label).text);
+    const name = overlayName(entry.item);
     if (entry.active) {
       el.setAttribute('tabindex', '0');
       el.setAttribute('role', text(entry.item.link).trim() && !text(entry.item.infobox) ? 'link' : 'button');

@@ -193,15 +193,18 @@ test('category legend in edit mode: everything shows and a click asks the editor
   await view.context.close();
 });
 
+// The marker's accessible name: its visible label, which holds its name.
+const CAFE = 'Cafe <i>Blue</i>';
+
 test('keyboard: Tab reaches the marker with an infobox, Enter opens it, Escape closes it', async () => {
   const view = await pageWith((d) => { d.map.marker['3'].link = ''; });
   await view.page.focus('.zc-button.zc-home');
   let focused = '';
-  for (let i = 0; i < 12 && focused !== 'Cafe'; i++) {
+  for (let i = 0; i < 12 && focused !== CAFE; i++) {
     await view.page.keyboard.press('Tab');
     focused = await view.page.evaluate(() => document.activeElement.getAttribute('aria-label') || '');
   }
-  assert.equal(focused, 'Cafe');
+  assert.equal(focused, CAFE);
   await view.page.keyboard.press('Enter');
   let box = await view.infobox();
   assert.equal(box.hidden, false);
@@ -210,7 +213,7 @@ test('keyboard: Tab reaches the marker with an infobox, Enter opens it, Escape c
   await view.page.keyboard.press('Escape');
   box = await view.infobox();
   assert.equal(box.hidden, true);
-  assert.equal(await view.page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Cafe');
+  assert.equal(await view.page.evaluate(() => document.activeElement.getAttribute('aria-label')), CAFE);
   await view.context.close();
 });
 
