@@ -119,7 +119,7 @@ TfrmInfoboxWizard::TfrmInfoboxWizard(const QString& mediaFolder, QWidget* parent
                        "All Support Image (*.gif *.jpg *.png)"),
         &allPictures);
   };
-  PickFontColor = [](QWidget*, QColor&) { return false; };  // PICKCOLOR-PENDING
+  PickFontColor = [](QWidget* w, QColor& c) { return PickColor(w, c); };
   ExecDialog = [](QDialog& d) { return d.exec(); };
   Inform = [](QWidget* w, const QString& text) { QMessageBox::information(w, QString(), text); };
 
