@@ -17,6 +17,7 @@ import {
   measureHost, responsiveBox, watchResponsive, foldButton, placeFolded, createStrip, watchTouchFit,
 } from './responsive.js';
 import { showFailure } from './failure.js';
+import { Clusters, clusteringWanted } from './cluster.js';
 
 const SAFE_LINK = /^(?!\s*(?:javascript|data|vbscript):)/i;
 
@@ -176,6 +177,10 @@ export class UserMap {
     this.setCategoryLegend(m.categorylegend);
 
     for (const k of KINDS) this.setItems(k.kind, m[k.kind], true);
+    if (clusteringWanted(zs) && !this.exportPage) {
+      this.clusters = new Clusters(this);
+      this.clusters.update();
+    }
 
     this.map.on('moveend', () => this.reportView());
     this.map.on('click', () => {
@@ -400,10 +405,11 @@ export class UserMap {
     for (const k of KINDS) {
       for (const entry of this.entries[k.kind].values()) this.applyShown(entry);
     }
+    if (this.clusters) this.clusters.update();
   }
 
   applyShown(entry) {
-    const show = this.isShown(entry);
+    const show = this.isShown(entry) && !entry.clustered;
     if (entry.legendEl) {
       entry.legendEl.hidden = !show;
       if (entry.foldEl) entry.foldEl.hidden = !show;
@@ -432,6 +438,7 @@ export class UserMap {
       if (!Number.isInteger(id) || !item || typeof item !== 'object') continue;
       this.setItem(kind, id, item, initial);
     }
+    if (this.clusters && kind === 'marker' && !initial) this.clusters.update();
   }
 
   setItem(kind, id, item, initial) {
@@ -498,6 +505,7 @@ export class UserMap {
     if (!entry) return;
     if (this.selected === entry) this.selected = null;
     this.removeEntry(entry);
+    if (this.clusters && kind === 'marker') this.clusters.update();
   }
 
   select(kind, id) {
