@@ -12,7 +12,12 @@ struct CliCommand {
   QString usage;    // one line per form, shown by --help
   // Receives the arguments after the command word; returns the exit status.
   std::function<int(const QStringList& args, QTextStream& out, QTextStream& err)> run;
+  // The command drives the embedded browser: it needs the widget application and Qt WebEngine.
+  bool needsBrowser = false;
 };
+
+// The registered command of that name, or null.
+const CliCommand* FindCliCommand(const QString& name);
 
 std::vector<CliCommand>& CliCommands();
 

@@ -1,7 +1,11 @@
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
 
 #include "cli/cli_command.h"
 #include "shell/product.h"
@@ -9,6 +13,12 @@
 std::vector<CliCommand>& CliCommands() {
   static std::vector<CliCommand> commands;
   return commands;
+}
+
+const CliCommand* FindCliCommand(const QString& name) {
+  for (const CliCommand& c : CliCommands())
+    if (c.name == name) return &c;
+  return nullptr;
 }
 
 namespace {
@@ -30,7 +40,23 @@ void printHelp(QTextStream& out) {
 int main(int argc, char* argv[]) {
   // Pictures and fonts need a GUI application object, but never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  const CliCommand* wanted = argc > 1 ? FindCliCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+  std::unique_ptr<QGuiApplication> application;
+  if (wanted && wanted->needsBrowser) {
+    // As in the editor: Chromium refuses root with its sandbox, and the browser shares GL
+    // contexts with the application, which must be said before the application exists. The
+    // pages it shows are our own local ones.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+      qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+      qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false;js=false");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    application = std::make_unique<QApplication>(argc, argv);
+  } else {
+    application = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  QGuiApplication& app = *application;
+  Q_UNUSED(app);
   QGuiApplication::setApplicationName(QStringLiteral("plotforge-cli"));
   QGuiApplication::setApplicationVersion(Product::Version());
 
@@ -47,9 +73,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   const QString name = args.takeFirst();
-  for (const CliCommand& c : CliCommands()) {
-    if (c.name == name) return c.run(args, out, err);
-  }
+  if (const CliCommand* c = FindCliCommand(name)) return c->run(args, out, err);
   err << "plotforge-cli: unknown command \"" << name << "\" (see --help)\n";
   return 2;
 }

@@ -175,6 +175,7 @@ void TfrmMain::BuildActions() {
   bind("acViewRefresh", &TfrmMain::acViewRefreshExecute);
   bind("acViewPreviewInBrowser", &TfrmMain::acViewPreviewInBrowserExecute);
   bind("acFilePublish", &TfrmMain::acFilePublishExecute);
+  bind("acFileExportMapToImage", &TfrmMain::acFileExportMapToImageExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
   bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
 }

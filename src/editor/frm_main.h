@@ -119,9 +119,10 @@ class TfrmMain : public QMainWindow {
   void colorpickBackgroundChange(const QColor& color);
   // The state that creating a project from a picture ends with (as after opening).
   void ShowOpenedProject(TktProjectPtr project, const QString& captionPath);
-  // Output: publish to a folder, preview in the desktop's browser.
+  // Output: publish to a folder, preview in the desktop's browser, export to a picture.
   void acFilePublishExecute();
   void acViewPreviewInBrowserExecute();
+  void acFileExportMapToImageExecute();
 
   // --- the page bridge (console messages of the map page)
   void crmLoadEnd(const QUrl& url, bool ok);

@@ -1,8 +1,14 @@
-// Output commands of the main window: publish to a folder and preview in the desktop's browser.
+// Output commands of the main window: publish to a folder, preview in the desktop's browser,
+// export to a picture.
 #include <QFileInfo>
+#include <QUrl>
 
 #include "editor/frm_main.h"
+#include "editor/doc_access.h"
+#include "model/user_map.h"
+#include "output/export_image.h"
 #include "output/publish.h"
+#include "output/ui/frm_export_map_wizard.h"
 #include "output/ui/frm_preview_reminder.h"
 #include "output/ui/frm_publishing.h"
 #include "project/project.h"
@@ -41,4 +47,19 @@ void TfrmMain::acViewPreviewInBrowserExecute() {
   }
   if (m_prompts.OpenExternal)
     m_prompts.OpenExternal(Folders().PreviewFolder + QStringLiteral("zorvocustom.html"));
+}
+
+void TfrmMain::acFileExportMapToImageExecute() {
+  if (!m_project) return;
+  ReloadMapPage();
+  QString error;
+  if (!PrepareExportPage(Folders(), *m_project, &error)) {
+    m_prompts.Inform(this, QStringLiteral("Unable to write the export page (%1).").arg(error));
+    return;
+  }
+  const TktDivStyle& div = Doc::Map(*m_project).Div.Style;
+  TfrmExportMapWizard dialog(QUrl::fromLocalFile(ExportPagePath(Folders())), div.Width, div.Height,
+                             div.BorderWidth, this);
+  dialog.Inform = [this, &dialog](const QString& text) { m_prompts.Inform(&dialog, text); };
+  m_prompts.Exec(dialog);
 }

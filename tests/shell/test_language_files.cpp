@@ -28,6 +28,7 @@
 #include "editor/frm_progress.h"
 #include "editor_fixture.h"
 #include "fake_browser_host.h"
+#include "output/ui/frm_export_map_wizard.h"
 #include "output/ui/frm_preview_reminder.h"
 #include "output/ui/frm_publishing.h"
 #include "project/catalogues.h"
@@ -70,6 +71,8 @@ QList<WindowMaker> Windows() {
                                                  Folders().SystemFolder + QStringLiteral("code.txt"));
        }},
       {"frmPreviewReminder", [] { return std::make_unique<TfrmPreviewReminder>(Settings()); }},
+      {"frmExportMapWizard",
+       [] { return std::make_unique<TfrmExportMapWizard>(QUrl(QStringLiteral("about:blank")), 600, 400, 1); }},
       // The main window on a private folder table, with a stand-in for the browser.
       {"frmMain",
        [] {
@@ -108,6 +111,7 @@ bool NotTranslated(const QString& key, const QString& text) {
                      "|frmWizard\\.lbVersion\\.Caption"
                      "|frmPublishing\\.(lbPublishFolder|lbFileMain|lbFileCore|lbFileUserMap|lbFileMap)\\.Caption"
                      "|frmPublishing\\.edFullPathEmbed\\.Text"
+                     "|frmExportMapWizard\\.(bbJPEG|bbPNG|bbBMP)\\.Caption"
                      ")$"));
   return pattern.match(key).hasMatch();
 }

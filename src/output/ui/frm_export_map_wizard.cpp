@@ -1,0 +1,149 @@
+#include "output/ui/frm_export_map_wizard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "output/ui/map_capture.h"
+#include "shell/ui/translate_window.h"
+
+namespace {
+
+QString AskWithSaveDialog(QWidget* parent, const QString& filters, int filterIndex, const QString& suffix) {
+  QFileDialog dialog(parent, QStringLiteral("Save As"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+  const QStringList names = dialog.nameFilters();
+  if (filterIndex >= 1 && filterIndex <= names.size()) dialog.selectNameFilter(names[filterIndex - 1]);
+  dialog.setDefaultSuffix(suffix.mid(1));
+  dialog.selectFile(QString());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+TfrmExportMapWizard::TfrmExportMapWizard(const QUrl& page, int width, int height, int border, QWidget* parent)
+    : QDialog(parent), m_page(page), m_geometry(ExportGeometry(width, height, border)) {
+  setObjectName(QStringLiteral("frmExportMapWizard"));
+  setWindowTitle(QStringLiteral("Interactive Image Export Wizard"));
+  setModal(true);
+  AskFileName = [this](const QString& filters, int index, const QString& suffix) {
+    return AskWithSaveDialog(this, filters, index, suffix);
+  };
+  Inform = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    box.exec();
+  };
+
+  auto* root = new QVBoxLayout(this);
+  auto* info = new QLabel(
+      QStringLiteral("Interactive Image Preview (You can pan/zoom interactive image to desire position before export)"),
+      this);
+  info->setObjectName(QStringLiteral("lbPreviewInfo"));
+  info->setWordWrap(true);
+  root->addWidget(info);
+  m_capture = new TktMapCapture(this);
+  root->addWidget(m_capture->ScrollBox(), 1);
+
+  progressbar = new QProgressBar(this);
+  progressbar->setObjectName(QStringLiteral("progressbar"));
+  progressbar->setAccessibleName(QStringLiteral("Capture progress"));
+  progressbar->setVisible(false);
+  root->addWidget(progressbar);
+
+  auto* buttons = new QHBoxLayout;
+  auto* exportTo = new QLabel(QStringLiteral("Export To:"), this);
+  exportTo->setObjectName(QStringLiteral("lbExportTo"));
+  buttons->addWidget(exportTo);
+  const auto button = [this, buttons](const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+    return b;
+  };
+  bbJPEG = button(QStringLiteral("bbJPEG"), QStringLiteral(".jpg"));
+  bbPNG = button(QStringLiteral("bbPNG"), QStringLiteral(".png"));
+  bbBMP = button(QStringLiteral("bbBMP"), QStringLiteral(".bmp"));
+  bbCopyToClipboard = button(QStringLiteral("bbCopyToClipboard"), QStringLiteral("Copy To Clipboard"));
+  bbJPEG->setToolTip(QStringLiteral("Save as JPEG"));
+  bbPNG->setToolTip(QStringLiteral("Save as PNG"));
+  bbBMP->setToolTip(QStringLiteral("Save as BMP"));
+  buttons->addStretch(1);
+  bbClose = button(QStringLiteral("bbClose"), QStringLiteral("Close"));
+  root->addLayout(buttons);
+
+  connect(bbJPEG, &QPushButton::clicked, this, [this] { bbJPEGClick(); });
+  connect(bbPNG, &QPushButton::clicked, this, [this] { bbPNGClick(); });
+  connect(bbBMP, &QPushButton::clicked, this, [this] { bbBMPClick(); });
+  connect(bbCopyToClipboard, &QPushButton::clicked, this, [this] { bbCopyToClipboardClick(); });
+  connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+
+  // As large as the map needs, within the screen; the scroll box takes what does not fit.
+  QSize wanted = m_geometry.area + QSize(40, 140);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
+  resize(wanted.expandedTo(QSize(520, 360)));
+  TranslateWhenShown(this);
+}
+
+void TfrmExportMapWizard::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (m_loadStarted) return;
+  m_loadStarted = true;
+  m_capture->Load(m_page, m_geometry);
+}
+
+bool TfrmExportMapWizard::WaitUntilDrawn(int timeoutMs) { return m_capture->WaitUntilDrawn(timeoutMs); }
+
+QImage TfrmExportMapWizard::CaptureMap() {
+  if (!CaptureFits(m_geometry)) {
+    Inform(ExportMessages::OutOfMemory);
+    return QImage();
+  }
+  setEnabled(false);
+  progressbar->setValue(0);
+  progressbar->setVisible(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Whatever was asked last is drawn before the tiles are taken: no blank or half-drawn tiles.
+  m_capture->WaitUntilDrawn();
+  const QImage picture = m_capture->Capture([this](int done, int total) {
+    progressbar->setMaximum(total);
+    progressbar->setValue(done);
+  });
+  QApplication::restoreOverrideCursor();
+  setEnabled(true);
+  progressbar->setVisible(false);
+  if (picture.isNull()) Inform(ExportMessages::OutOfMemory);
+  return picture;
+}
+
+void TfrmExportMapWizard::SaveAs(TktExportFormat format) {
+  const QString file = AskFileName(ExportSaveFilter(), ExportFilterIndex(format), ExportDefaultSuffix(format));
+  if (file.isEmpty()) return;
+  const QImage picture = CaptureMap();
+  if (picture.isNull()) return;
+  QString error;
+  if (!WriteExportPicture(picture, file, format, &error)) {
+    Inform(QStringLiteral("Unable to write %1 (%2).").arg(file, error));
+    return;
+  }
+  Inform(format == TktExportFormat::Jpeg ? ExportMessages::JpegExported(file) : ExportMessages::Exported(file));
+}
+
+void TfrmExportMapWizard::bbCopyToClipboardClick() {
+  const QImage picture = CaptureMap();
+  if (picture.isNull()) return;
+  QApplication::clipboard()->setImage(picture);
+  Inform(ExportMessages::Copied);
+}
