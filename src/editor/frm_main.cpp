@@ -172,7 +172,8 @@ void TfrmMain::BuildActions() {
   bind("acEditMapProperties", &TfrmMain::acEditMapPropertiesExecute);
   bind("acEditPublishSize", &TfrmMain::acEditPublishSizeExecute);
   bind("acViewRefresh", &TfrmMain::acViewRefreshExecute);
-  bind("acViewPreviewInBrowser", &TfrmMain::acViewRefreshExecute);
+  bind("acViewPreviewInBrowser", &TfrmMain::acViewPreviewInBrowserExecute);
+  bind("acFilePublish", &TfrmMain::acFilePublishExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
   bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
 }

@@ -119,6 +119,9 @@ class TfrmMain : public QMainWindow {
   void colorpickBackgroundChange(const QColor& color);
   // The state that creating a project from a picture ends with (as after opening).
   void ShowOpenedProject(TktProjectPtr project, const QString& captionPath);
+  // Output: publish to a folder, preview in the desktop's browser.
+  void acFilePublishExecute();
+  void acViewPreviewInBrowserExecute();
 
   // --- the page bridge (console messages of the map page)
   void crmLoadEnd(const QUrl& url, bool ok);

@@ -23,6 +23,8 @@
 #include "editor/frm_canvas_size.h"
 #include "editor/frm_progress.h"
 #include "editor_fixture.h"
+#include "output/ui/frm_preview_reminder.h"
+#include "output/ui/frm_publishing.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/localization.h"
@@ -56,6 +58,12 @@ QList<WindowMaker> Windows() {
       {"frmProgress", [] { return std::make_unique<TfrmProgress>(nullptr); }},
       {"frmCanvasSize",
        [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
+      {"frmPublishing",
+       [] {
+         return std::make_unique<TfrmPublishing>(Settings(), QStringLiteral("/tmp/published/"), 1, 0,
+                                                 Folders().SystemFolder + QStringLiteral("code.txt"));
+       }},
+      {"frmPreviewReminder", [] { return std::make_unique<TfrmPreviewReminder>(Settings()); }},
       // The main window on a private folder table, with a stand-in for the browser.
       {"frmMain",
        [] {
@@ -77,6 +85,8 @@ bool NotTranslated(const QString& key, const QString& text) {
                      "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
                      "|frmShapeFileImport\\.(lbWidthUnit|lbHeightUnit)\\.Caption"
                      "|frmWizard\\.lbVersion\\.Caption"
+                     "|frmPublishing\\.(lbPublishFolder|lbFileMain|lbFileCore|lbFileUserMap|lbFileMap)\\.Caption"
+                     "|frmPublishing\\.edFullPathEmbed\\.Text"
                      ")$"));
   return pattern.match(key).hasMatch();
 }
