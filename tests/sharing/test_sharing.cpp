@@ -138,7 +138,14 @@ TEST_F(Sharing, UploadsThePublishedTreeAndFillsTheSharedPages) {
   want.sort();
   EXPECT_EQ(TreeOf(stored), want);
   for (const QString& entry : TreeOf(expected)) {
-    if (entry.endsWith('/') || (entry.endsWith(".js") && entry.contains("zorvocustomusermap_"))) continue;
+    // The two shared pages replace the published ones; the data file is compared by content below.
+    if (entry.endsWith('/') || entry == "zorvocustom.html" || entry == "zorvocustom_responsive.html") continue;
+    if (entry.startsWith("zorvocustomusermap_")) {
+      // The shared map opens at its own view: the editor's view is left out.
+      EXPECT_FALSE(ReadFileBytes(stored + entry).contains("\"editing\""));
+      EXPECT_TRUE(ReadFileBytes(PreviewDataFilePath(folders, *project)).contains("\"editing\""));
+      continue;
+    }
     EXPECT_EQ(ReadFileBytes(stored + entry), ReadFileBytes(expected + entry)) << entry.toStdString();
   }
   EXPECT_TRUE(QFile::exists(stored + "mapicons/icon003.svg"));
