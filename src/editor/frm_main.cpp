@@ -174,6 +174,7 @@ void TfrmMain::BuildActions() {
   bind("acViewRefresh", &TfrmMain::acViewRefreshExecute);
   bind("acViewPreviewInBrowser", &TfrmMain::acViewPreviewInBrowserExecute);
   bind("acFilePublish", &TfrmMain::acFilePublishExecute);
+  bind("acFileSharing", &TfrmMain::acFileSharingExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
   bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
 }

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHostAddress>
 #include <QMimeDatabase>
+#include <QNetworkInformation>
+#include <QUrl>
 
 #include "output/publish.h"
 #include "project/project.h"
@@ -82,6 +85,16 @@ QString Service(const QString& url) {
 }  // namespace
 
 QString DefaultShareServiceUrl() { return TktShareServiceSetting().ShareServiceUrl; }
+
+bool InternetLooksAvailable(const QString& serviceUrl) {
+  const QString host = QUrl(serviceUrl.trimmed()).host();
+  if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback())
+    return true;
+  if (!QNetworkInformation::instance()) QNetworkInformation::load(QNetworkInformation::Feature::Reachability);
+  const QNetworkInformation* information = QNetworkInformation::instance();
+  if (!information) return true;
+  return information->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
 
 QString ShareViewBase(const QString& serviceUrl, const TktShareIdentity& identity) {
   return Service(serviceUrl) + QStringLiteral("/view/") + QString::number(identity.uploadId) +

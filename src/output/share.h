@@ -34,6 +34,10 @@ struct TktShareIdentity {
   bool IsComplete() const { return uploadId != 0 && !uploadUrl.isEmpty(); }
 };
 
+// Whether sharing may go on: false only when the system says it is offline. A service on this
+// machine needs no internet; a system that cannot tell counts as connected.
+bool InternetLooksAvailable(const QString& serviceUrl);
+
 // The view base address: service + "/view/" + id + "/" + hash + "/".
 QString ShareViewBase(const QString& serviceUrl, const TktShareIdentity& identity);
 // Every "http:" of the address becomes "https:" when `https` is set.
