@@ -134,6 +134,11 @@ class TfrmMain : public QMainWindow {
 
   QAction* Action(const QString& objectName) const;
 
+  // --- style dialogs of the map (frm_main_styles.cpp)
+  void acEditMapInfoboxStyleExecute();
+  void acEditMapBackgroundStyleExecute();
+  void sbMapTitleStyleClick();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -161,6 +166,7 @@ class TfrmMain : public QMainWindow {
   void SaveSettings();
   void RememberRecentIcon(const QString& iconPath);
   void HandleMapMessage(const TktPageMessage& message);
+  void ConnectStyleDialogs();
 
   TktBrowserHostFactory m_hostFactory;
   TktPrompts m_prompts;
