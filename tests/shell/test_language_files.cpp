@@ -28,6 +28,7 @@
 #include "editor_fixture.h"
 #include "output/ui/frm_preview_reminder.h"
 #include "output/ui/frm_publishing.h"
+#include "output/ui/frm_sharing.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/localization.h"
@@ -67,6 +68,13 @@ QList<WindowMaker> Windows() {
                                                  Folders().SystemFolder + QStringLiteral("code.txt"));
        }},
       {"frmPreviewReminder", [] { return std::make_unique<TfrmPreviewReminder>(Settings()); }},
+      {"frmShareIntro", [] { return std::make_unique<TfrmShareIntro>(); }},
+      {"frmSharingSetting", [] { return std::make_unique<TfrmSharingSetting>(); }},
+      {"frmSharing",
+       [] {
+         return std::make_unique<TfrmSharing>(1, QStringLiteral("http://127.0.0.1:8790/view/1/ab/"),
+                                              Folders().SystemFolder + QStringLiteral("code.txt"));
+       }},
       // The main window on a private folder table, with a stand-in for the browser.
       {"frmMain",
        [] {
