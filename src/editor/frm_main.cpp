@@ -176,6 +176,7 @@ void TfrmMain::BuildActions() {
   bind("acViewPreviewInBrowser", &TfrmMain::acViewPreviewInBrowserExecute);
   bind("acFilePublish", &TfrmMain::acFilePublishExecute);
   bind("acFileExportMapToImage", &TfrmMain::acFileExportMapToImageExecute);
+  bind("acFileSharing", &TfrmMain::acFileSharingExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
   bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
 }

@@ -123,6 +123,10 @@ class TfrmMain : public QMainWindow {
   void acFilePublishExecute();
   void acViewPreviewInBrowserExecute();
   void acFileExportMapToImageExecute();
+  // Sharing: the command, and the map capture its settings dialog offers (set once the
+  // capture window exists; the capture button is disabled without it).
+  void acFileSharingExecute();
+  std::function<QString()> ShareCapture;
 
   // --- the page bridge (console messages of the map page)
   void crmLoadEnd(const QUrl& url, bool ok);

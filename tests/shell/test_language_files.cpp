@@ -31,6 +31,7 @@
 #include "output/ui/frm_export_map_wizard.h"
 #include "output/ui/frm_preview_reminder.h"
 #include "output/ui/frm_publishing.h"
+#include "output/ui/frm_sharing.h"
 #include "project/catalogues.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
@@ -73,6 +74,13 @@ QList<WindowMaker> Windows() {
       {"frmPreviewReminder", [] { return std::make_unique<TfrmPreviewReminder>(Settings()); }},
       {"frmExportMapWizard",
        [] { return std::make_unique<TfrmExportMapWizard>(QUrl(QStringLiteral("about:blank")), 600, 400, 1); }},
+      {"frmShareIntro", [] { return std::make_unique<TfrmShareIntro>(); }},
+      {"frmSharingSetting", [] { return std::make_unique<TfrmSharingSetting>(); }},
+      {"frmSharing",
+       [] {
+         return std::make_unique<TfrmSharing>(1, QStringLiteral("http://127.0.0.1:8790/view/1/ab/"),
+                                              Folders().SystemFolder + QStringLiteral("code.txt"));
+       }},
       // The main window on a private folder table, with a stand-in for the browser.
       {"frmMain",
        [] {
