@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "editor/browser_host.h"
 #include "editor/doc_access.h"
@@ -36,6 +37,8 @@ class TktInstalledList;
 class TktIconCategoryList;
 struct TktStartChoice;
 struct TktPageMessage;
+struct TktRestored;
+class TktRecoveryWriter;
 
 enum class TktPreviewLayout { Normal, Left, Center, Right };
 
@@ -127,6 +130,21 @@ class TfrmMain : public QMainWindow {
 
   QAction* Action(const QString& objectName) const;
 
+  // --- undo, redo, clipboard and several items at once (frm_main_edit.cpp)
+  void acEditUndoExecute();
+  void acEditRedoExecute();
+  void acEditCutExecute();
+  void acEditCopyExecute();
+  void acEditPasteExecute();
+  void acEditDeleteExecute();
+  // Ids of the selected entries of a kind's list, top to bottom.
+  QList<qint32> SelectedIds(TktKind kind) const;
+  // Selects these entries of the kind's list (the last one fills the panel) and opens its block.
+  void SelectEntries(TktKind kind, const QList<qint32>& ids);
+  // Deletes several overlays of a kind as one undo step.
+  void DeleteSeveral(TktKind kind, const QList<qint32>& ids, const QString& label);
+  TktRecoveryWriter& Recovery() const { return *m_recovery; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -154,6 +172,18 @@ class TfrmMain : public QMainWindow {
   void SaveSettings();
   void RememberRecentIcon(const QString& iconPath);
   void HandleMapMessage(const TktPageMessage& message);
+  void BuildEditCommands(QMenu* edit);
+  void ConnectEditHistory();
+  void RefreshEditCommands();
+  void ShowRestored(const TktRestored& what);
+  void ShowSelectionInPage(TktKind kind);
+  std::optional<TktKind> SelectionKind() const;
+  int m_pasteCount = 0;
+  // recovery copies (frm_main_recovery.cpp)
+  void StartRecovery();
+  bool OfferRecovery();
+  void DiscardRecovery();
+  std::unique_ptr<TktRecoveryWriter> m_recovery;
 
   TktBrowserHostFactory m_hostFactory;
   TktPrompts m_prompts;

@@ -120,6 +120,10 @@ void TfrmMain::DeleteSelected(TktKind kind) {
   QListWidget* list = m_sideBar->List(kind);
   QListWidgetItem* entry = list->currentItem();
   if (!entry || !entry->isSelected() || !m_project) return;
+  if (SelectedIds(kind).size() > 1) {
+    acEditDeleteExecute();
+    return;
+  }
   if (m_prompts.Ask(this, QLatin1String(info.askOne), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   const qint32 id = TktSideBar::Tag(entry).id;
@@ -146,6 +150,7 @@ void TfrmMain::DeleteAll(TktKind kind) {
   if (!m_project || list->count() == 0) return;
   if (m_prompts.Ask(this, QLatin1String(info.askAll), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
+  TktDocumentEdits::Group group(*m_edits, QStringLiteral("Delete all %1").arg(QLatin1String(info.caption)));
   for (int row = list->count() - 1; row >= 0; --row) {
     const qint32 id = TktSideBar::Tag(list->item(row)).id;
     m_sideBar->RemoveEntry(kind, row);

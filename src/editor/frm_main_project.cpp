@@ -82,6 +82,7 @@ void TfrmMain::OpenProject(const QString& path) {
 
 void TfrmMain::ShowOpenedProject(TktProjectPtr project, const QString& captionPath) {
   m_project = std::move(project);
+  m_edits->ResetHistory(Doc::Modified(*m_project));
   RefillAllLists();
   FillMapProperties();
   m_settingArea->ShowBlank();
@@ -118,6 +119,8 @@ void TfrmMain::FillMapProperties() {
 
 void TfrmMain::ClearProject() {
   m_project.reset();
+  m_edits->ResetHistory(false);
+  DiscardRecovery();
   RefillAllLists();
   m_settingArea->ShowBlank();
   RefreshCommandStates();
@@ -134,7 +137,9 @@ void TfrmMain::SaveProject(const QString& path) {
     return;
   }
   m_settings->RecentProject.Items.Add(saved);
-  Doc::SetModified(*m_project, false);
+  // The saved state is where undo clears the modified flag again.
+  m_edits->MarkSaved();
+  DiscardRecovery();
   Doc::SetProjectPath(*m_project, saved);
   RefreshCommandStates();
   RefreshRecentMenus();
@@ -224,6 +229,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     m_crm->Load(kBlank);
     EmptyFolder(Folders().PreviewFolder);
   }
+  DiscardRecovery();
   SaveSettings();
   event->accept();
 }

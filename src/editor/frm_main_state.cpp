@@ -60,6 +60,7 @@ void TfrmMain::RefreshCommandStates() {
   m_pnlCrmEdit->setEnabled(editing);
   for (QToolButton* b : m_toolButtons) b->setEnabled(editing);
   for (QAction* a : m_menuAddOverlay->actions()) a->setEnabled(editing);
+  RefreshEditCommands();
 }
 
 void TfrmMain::RefreshRecentMenus() {
@@ -206,7 +207,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   UpdateCaption();
   m_languageMenu->Build(Folders().LanguageFolder);
   RefreshRecentMenus();
-  PostStartWizardRequest();
+  if (!OfferRecovery()) PostStartWizardRequest();
   m_settingArea->ShowBlank();
   RefreshCommandStates();
 }

@@ -135,7 +135,8 @@ void TktSideBar::BuildOverlayBlock(TktSideBlock& block) {
 
   block.list = new QListWidget(block.inner);
   block.list->setObjectName(KindName("list", k));
-  block.list->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Shift and Ctrl pick several entries, which delete, copy and cut take together.
+  block.list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   block.list->setUniformItemSizes(true);
   v->addWidget(block.list, 1);
 
@@ -229,6 +230,16 @@ QListWidgetItem* TktSideBar::AddEntry(TktKind kind, const QString& name, qint32 
   auto* entry = new QListWidgetItem(name, b.list);  // the list owns its entries
   entry->setData(Qt::UserRole, QVariant::fromValue(TktOverlayObject{id, QLatin1String(b.kind->word)}));
   entry->setData(kTagIdRole, id);
+  if (!b.entryOfId.contains(id)) b.entryOfId.insert(id, entry);
+  return entry;
+}
+
+QListWidgetItem* TktSideBar::InsertEntry(TktKind kind, int row, const QString& name, qint32 id) {
+  TktSideBlock& b = Block(kind);
+  auto* entry = new QListWidgetItem(name);
+  entry->setData(Qt::UserRole, QVariant::fromValue(TktOverlayObject{id, QLatin1String(b.kind->word)}));
+  entry->setData(kTagIdRole, id);
+  b.list->insertItem(qBound(0, row, b.list->count()), entry);
   if (!b.entryOfId.contains(id)) b.entryOfId.insert(id, entry);
   return entry;
 }
