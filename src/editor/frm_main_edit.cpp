@@ -109,7 +109,9 @@ void TfrmMain::ConnectEditHistory() {
   for (const TktKindInfo& info : OverlayKinds())
     connect(m_sideBar->List(info.kind), &QListWidget::itemSelectionChanged, this, [this, kind = info.kind] {
       RefreshEditCommands();
-      ShowSelectionInPage(kind);
+      // Told once the selection has settled: making an entry current from code passes through a
+      // moment with two entries selected.
+      QMetaObject::invokeMethod(this, [this, kind] { ShowSelectionInPage(kind); }, Qt::QueuedConnection);
     });
 }
 
@@ -221,7 +223,7 @@ void TfrmMain::SelectEntries(TktKind kind, const QList<qint32>& ids) {
       last = entry;
     }
   if (last) {
-    list->setCurrentItem(last, QItemSelectionModel::Current);
+    m_sideBar->SetCurrentKeepingSelection(kind, last);
     list->scrollToItem(last);
     ListClick(kind);
   } else {

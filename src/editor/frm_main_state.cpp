@@ -184,6 +184,8 @@ void TfrmMain::SelectTool(const QString& word) {
 void TfrmMain::OpenBlock(int number) {
   m_sideBar->OpenBlock(number);
   if (QWidget* panel = m_settingArea->Shown()) panel->update();
+  // Cut, copy and delete act on the open block's list.
+  RefreshEditCommands();
 }
 
 void TfrmMain::acEditMapPropertiesExecute() {

@@ -76,6 +76,8 @@ class TktSideBar : public QWidget {
   QListWidgetItem* InsertEntry(TktKind kind, int row, const QString& name, qint32 id);
   void ClearList(TktKind kind);
   static TktOverlayObject Tag(const QListWidgetItem* entry);
+  // Makes the entry current without touching which entries are selected (several at once).
+  void SetCurrentKeepingSelection(TktKind kind, QListWidgetItem* entry);
   // The first entry from the top whose tag holds id, or nullptr.
   QListWidgetItem* EntryOfId(TktKind kind, qint32 id);
 

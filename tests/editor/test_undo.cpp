@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -311,8 +312,17 @@ void TestUndo::severalItemsDeletedAsOneStep() {
   for (int id : {3, 5, 8, 13})
     f.crm().SendConsole(QStringLiteral(R"({"object":"mappoly","event":"newmappoly","id":%1,"points":"1,2 3,4 5,1"})").arg(id));
   const QByteArray full = DataFile(f);
-  w.SelectEntries(TktKind::MapPoly, {3, 8, 13});
+  // Picked as a user does: a click, then Ctrl+clicks.
+  w.OpenBlock(5);
+  QListWidget* list = w.SideBar().List(TktKind::MapPoly);
+  auto click = [&](int row, Qt::KeyboardModifiers mods) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(list->item(row)).center());
+  };
+  click(0, Qt::NoModifier);
+  click(2, Qt::ControlModifier);
+  click(3, Qt::ControlModifier);
   QCOMPARE(w.SelectedIds(TktKind::MapPoly), (QList<qint32>{3, 8, 13}));
+  QCoreApplication::processEvents();
   // The page is asked to show all three selected.
   QVERIFY2(f.crm().Scripts.last().contains(QStringLiteral("\"ids\":[3,8,13]")), qPrintable(f.crm().Scripts.last()));
   f.prompts.answers.push_back(QMessageBox::Yes);
@@ -383,6 +393,18 @@ void TestUndo::editMenuNamesTheStep() {
   f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":7,"points":"1,2 3,4"})"));
   QVERIFY(undo->isEnabled());
   QCOMPARE(undo->text(), QStringLiteral("Undo Add Rectangle"));
+  QVERIFY(w.Action(QStringLiteral("acEditCopy"))->isEnabled());
+  QVERIFY(w.Action(QStringLiteral("acEditCut"))->isEnabled());
+  QVERIFY(w.Action(QStringLiteral("acEditDelete"))->isEnabled());
+  // PF_SCREENSHOT_DIR=<folder> keeps a picture of the Edit menu, to look at.
+  const QString shots = qEnvironmentVariable("PF_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    QMenu* edit = w.findChild<QMenu*>(QStringLiteral("miEdit"));
+    edit->popup(w.mapToGlobal(QPoint(40, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    edit->grab().save(shots + QStringLiteral("/edit_menu.png"));
+    edit->close();
+  }
   undo->trigger();
   QCOMPARE(redo->text(), QStringLiteral("Redo Add Rectangle"));
   QVERIFY(!Doc::Exists(f.Map(), TktKind::MapRect, 7));
