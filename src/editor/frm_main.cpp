@@ -136,6 +136,7 @@ TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompt
   BuildMenus();
   BuildToolBar();
   ConnectPanels();
+  ConnectStyleDialogs();
   m_edits = std::make_unique<TktDocumentEdits>([this] { return m_project.get(); }, *m_crm,
                                                [this] { ReloadMapPage(); });
   connect(m_edits.get(), &TktDocumentEdits::Changed, this, [this] { RefreshCommandStates(); });
@@ -175,7 +176,8 @@ void TfrmMain::BuildActions() {
   bind("acEditMapProperties", &TfrmMain::acEditMapPropertiesExecute);
   bind("acEditPublishSize", &TfrmMain::acEditPublishSizeExecute);
   bind("acViewRefresh", &TfrmMain::acViewRefreshExecute);
-  bind("acViewPreviewInBrowser", &TfrmMain::acViewRefreshExecute);
+  bind("acViewPreviewInBrowser", &TfrmMain::acViewPreviewInBrowserExecute);
+  bind("acFilePublish", &TfrmMain::acFilePublishExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
   bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
 }

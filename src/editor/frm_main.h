@@ -122,6 +122,9 @@ class TfrmMain : public QMainWindow {
   void colorpickBackgroundChange(const QColor& color);
   // The state that creating a project from a picture ends with (as after opening).
   void ShowOpenedProject(TktProjectPtr project, const QString& captionPath);
+  // Output: publish to a folder, preview in the desktop's browser.
+  void acFilePublishExecute();
+  void acViewPreviewInBrowserExecute();
 
   // --- the page bridge (console messages of the map page)
   void crmLoadEnd(const QUrl& url, bool ok);
@@ -144,6 +147,14 @@ class TfrmMain : public QMainWindow {
   // Deletes several overlays of a kind as one undo step.
   void DeleteSeveral(TktKind kind, const QList<qint32>& ids, const QString& label);
   TktRecoveryWriter& Recovery() const { return *m_recovery; }
+  // --- style dialogs of the map (frm_main_styles.cpp)
+  void acEditMapInfoboxStyleExecute();
+  void acEditMapBackgroundStyleExecute();
+  void sbMapTitleStyleClick();
+  // --- marker icon chooser (frm_main_icons.cpp): the chosen file name, empty when closed
+  QString ChooseMarkerIcon();
+  // The marker tool's choice: the icon that the next new marker gets.
+  void ChooseNewMarkerIcon();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -184,6 +195,7 @@ class TfrmMain : public QMainWindow {
   bool OfferRecovery();
   void DiscardRecovery();
   std::unique_ptr<TktRecoveryWriter> m_recovery;
+  void ConnectStyleDialogs();
 
   TktBrowserHostFactory m_hostFactory;
   TktPrompts m_prompts;

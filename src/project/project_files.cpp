@@ -14,6 +14,9 @@ const QString kDataFilePrefix = QStringLiteral("zorvocustomusermap_");
 const QString kIconFolder = QStringLiteral("mapicons/");
 const QString kMediaFolder = QStringLiteral("mapmedia/");
 const QString kMediaReference = QStringLiteral("%_BASE_%mapmedia/");
+// The page's editing script comes from the installation whenever a project is opened or
+// created; project files do not carry it.
+const QString kEditScript = QStringLiteral("zorvocustomedit.js");
 
 // Whole decimal number above 0 that fits a project id; anything else is no id.
 qint64 WholeNumberAboveZero(const QString& text) {
@@ -64,17 +67,28 @@ bool ReplaceFileFrom(const QString& source, const QString& target, QString* erro
     return false;
   }
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     if (error) *error = QStringLiteral("%1: %2").arg(target, out.errorString());
     return false;
   }
-  QByteArray buffer;
+  QString failure;
   for (;;) {
-    buffer = in.read(1 << 20);
+    const QByteArray buffer = in.read(1 << 20);
     if (buffer.isEmpty()) break;
-    if (out.write(buffer) != buffer.size()) break;
+    QString reason;
+    if (!WriteFully(out, buffer.constData(), buffer.size(), &reason)) {
+      failure = QStringLiteral("%1: %2").arg(target, reason);
+      break;
+    }
   }
-  if (in.error() != QFileDevice::NoError) out.cancelWriting();
+  if (failure.isEmpty() && in.error() != QFileDevice::NoError)
+    failure = QStringLiteral("%1: %2").arg(source, in.errorString());
+  // Anything short of the whole copy leaves the previous target as it was.
+  if (!failure.isEmpty()) {
+    out.cancelWriting();
+    if (error) *error = failure;
+    return false;
+  }
   if (!out.commit()) {
     if (error) *error = QStringLiteral("%1: %2").arg(target, out.errorString());
     return false;
@@ -131,6 +145,7 @@ std::vector<TktArchiveEntry> ProjectArchiveEntries(const QString& workingFolder,
       if (!inIcons && !inMedia) addFolder(name);
       continue;
     }
+    if (name.compare(kEditScript, Qt::CaseInsensitive) == 0) continue;
     if (inIcons || inMedia) {
       if (!keepIcons.contains(name)) continue;
       const int top = (inIcons ? kIconFolder : kMediaFolder).size();
