@@ -1,5 +1,6 @@
 #include "editor/edit_records.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -85,7 +86,9 @@ void RestoreItem(TktUserMap& map, TktKind kind, qint32 id, const TktItemState& s
       return;
     }
     if (current >= 0) list.Delete(current);
-    list.Insert(state.index, id) = *source;
+    // Appended, then moved up to its old place: the list keeps its order by id lookups only.
+    list.GetOrAdd(id) = *source;
+    for (int k = list.Count() - 1; k > state.index && k > 0; --k) std::swap(list.Item(k), list.Item(k - 1));
   });
 }
 

@@ -9,6 +9,7 @@
 #include "project/recovery_file.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
+#include "shell/ini_file.h"
 #include "shell/localization.h"
 
 namespace {
@@ -18,8 +19,15 @@ QString Text(const QString& key, const QString& fallback) {
 }  // namespace
 
 void TfrmMain::StartRecovery() {
-  m_recovery = std::make_unique<TktRecoveryWriter>([this] { return m_project.get(); },
-                                                   qMax(1, m_settings->Misc.RecoveryInterval) * 1000);
+  // Seconds between two copies: [Recovery] Interval of the settings file (tests shorten it).
+  TktIniFile ini;
+  int seconds = 60;
+  if (!m_settings->FileName().isEmpty() && ini.Load(m_settings->FileName())) {
+    bool ok = false;
+    const int value = ini.ReadString(QStringLiteral("Recovery"), QStringLiteral("Interval"), QString()).trimmed().toInt(&ok);
+    if (ok && value > 0) seconds = value;
+  }
+  m_recovery = std::make_unique<TktRecoveryWriter>([this] { return m_project.get(); }, seconds * 1000);
   connect(m_edits.get(), &TktDocumentEdits::DocumentChanged, m_recovery.get(), &TktRecoveryWriter::DocumentChanged);
 }
 

@@ -66,13 +66,6 @@ class TktItemList {
     return int(maxId + 1 > INT32_MAX ? INT32_MAX : maxId + 1);
   }
 
-  // A new item with its defaults at `index` (clamped to 0..Count); later items move down one
-  // place. The caller makes sure the id is not in the list yet.
-  T& Insert(int index, int id) {
-    if (index < 0 || index > Count()) index = Count();
-    return **m_items.insert(m_items.begin() + index, std::make_unique<T>(id));
-  }
-
   // Frees the item at `index`; later items move up one place. The caller passes a valid position.
   void Delete(int index) { m_items.erase(m_items.begin() + index); }
   void Clear() { m_items.clear(); }

@@ -231,7 +231,6 @@ void VisitSettings(TktAppSetting& s, V& v) {
   const auto S = [](const char* text) { return QString::fromLatin1(text); };
   v.Section(S("Misc"));
   v.Bool(S("CompressDataFile"), s.Misc.CompressDataFile);
-  v.Int(S("RecoveryInterval"), s.Misc.RecoveryInterval);
   v.Section(S("Language"));
   v.Text(S("Language"), s.Language.Language);
   v.Section(S("Preference"));

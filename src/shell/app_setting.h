@@ -35,8 +35,6 @@ class TktRecentList {
 // One small class per section of the settings file, each with its defaults.
 struct TktMiscSetting {
   bool CompressDataFile = true;
-  // Seconds between two recovery copies of a modified project (at least 1).
-  int RecoveryInterval = 60;
 };
 struct TktLanguageSetting {
   QString Language = QStringLiteral("English");

@@ -43,7 +43,7 @@ struct TktRootedEditor {
     const QString ini = root + QStringLiteral("/Plotforge.ini");
     QFile file(ini);
     if (!file.exists() && file.open(QIODevice::WriteOnly))
-      file.write(QStringLiteral("[Misc]\nRecoveryInterval=%1\n").arg(recoverySeconds).toUtf8());
+      file.write(QStringLiteral("[Recovery]\nInterval=%1\n").arg(recoverySeconds).toUtf8());
     file.close();
     auto settings = std::make_unique<TktAppSetting>();
     settings->LoadFromFile(ini);
