@@ -175,6 +175,7 @@ void TfrmMain::BuildActions() {
   bind("acViewPreviewInBrowser", &TfrmMain::acViewRefreshExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
   bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
+  bind("acOptionsFtpSettings", &TfrmMain::acOptionsFtpSettingsExecute);
 }
 
 void TfrmMain::BuildMenus() {

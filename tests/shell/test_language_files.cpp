@@ -22,6 +22,9 @@
 #include "creation/frm_wizard.h"
 #include "editor/frm_canvas_size.h"
 #include "editor/frm_progress.h"
+#include "output/ui/frm_ftp_module.h"
+#include "output/ui/frm_ftp_setting.h"
+#include "output/ui/frm_ftp_small.h"
 #include "editor_fixture.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
@@ -56,6 +59,10 @@ QList<WindowMaker> Windows() {
       {"frmProgress", [] { return std::make_unique<TfrmProgress>(nullptr); }},
       {"frmCanvasSize",
        [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
+      {"frmFtpSetting", [] { return std::make_unique<TfrmFtpSetting>(Settings()); }},
+      {"frmFtpModule", [] { return std::make_unique<TfrmFtpModule>(TktFtpUploadRequest(), nullptr); }},
+      {"frmPublishUrl", [] { return std::make_unique<TfrmPublishUrl>(); }},
+      {"frmFtpCreateDirectory", [] { return std::make_unique<TfrmFtpCreateDirectory>(); }},
       // The main window on a private folder table, with a stand-in for the browser.
       {"frmMain",
        [] {
