@@ -129,6 +129,15 @@ class TfrmMain : public QMainWindow {
 
   QAction* Action(const QString& objectName) const;
 
+  // --- style dialogs of the map (frm_main_styles.cpp)
+  void acEditMapInfoboxStyleExecute();
+  void acEditMapBackgroundStyleExecute();
+  void sbMapTitleStyleClick();
+  // --- marker icon chooser (frm_main_icons.cpp): the chosen file name, empty when closed
+  QString ChooseMarkerIcon();
+  // The marker tool's choice: the icon that the next new marker gets.
+  void ChooseNewMarkerIcon();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -156,6 +165,7 @@ class TfrmMain : public QMainWindow {
   void SaveSettings();
   void RememberRecentIcon(const QString& iconPath);
   void HandleMapMessage(const TktPageMessage& message);
+  void ConnectStyleDialogs();
 
   TktBrowserHostFactory m_hostFactory;
   TktPrompts m_prompts;
