@@ -20,6 +20,7 @@
 #include "output/ui/frm_ftp_module.h"
 #include "output/ui/frm_ftp_setting.h"
 #include "output/ui/frm_ftp_small.h"
+#include "output/ui/frm_publishing.h"
 #include "output/ui/ftp_prompts.h"
 #include "shell/app_setting.h"
 
@@ -101,6 +102,7 @@ class TestFtpWindows : public QObject {
   void uploadWindowLeftDuringUpload();
   void uploadWithoutHostOpensTheSettings();
   void smallDialogs();
+  void publishResultOffersSettingsAndUpload();
 
  private:
   std::unique_ptr<Answers> m_answers;
@@ -393,6 +395,32 @@ void TestFtpWindows::smallDialogs() {
   TfrmPublishUrl url;
   QCOMPARE(url.windowTitle(), QStringLiteral("Enter Your Website Address"));
   QVERIFY(url.findChild<QLineEdit*>("edtPublishedUrl"));
+}
+
+void TestFtpWindows::publishResultOffersSettingsAndUpload() {
+  QTemporaryDir folder;
+  WriteTestFile(folder.path() + "/code.txt", "<div>%_RESPONSIVEMAP_%</div>");
+  TktAppSetting settings;
+  TfrmPublishing publishing(settings, folder.path() + "/", 1, 0, folder.path() + "/code.txt");
+  auto* bbFtpSetting = Child<QPushButton>(&publishing, "bbFtpSetting");
+  auto* bbUpload = Child<QPushButton>(&publishing, "bbUpload");
+  QVERIFY(bbFtpSetting->isEnabled());
+  QVERIFY(bbUpload->isEnabled());
+  QStringList opened;
+  m_answers->exec = [&opened](QDialog& dialog) {
+    opened << dialog.objectName();
+    if (dialog.objectName() == "frmFtpSetting") {
+      Child<QLineEdit>(&dialog, "edFtpHost")->setText("127.0.0.1");
+      Child<QLineEdit>(&dialog, "edLogin")->setText("bob");
+      QTest::mouseClick(Child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
+      return dialog.result();
+    }
+    return int(QDialog::Rejected);
+  };
+  bbFtpSetting->click();
+  QCOMPARE(settings.FtpSetting.FtpHost, QStringLiteral("127.0.0.1"));
+  bbUpload->click();
+  QCOMPARE(opened, (QStringList{"frmFtpSetting", "frmFtpModule"}));
 }
 
 QTEST_MAIN(TestFtpWindows)
