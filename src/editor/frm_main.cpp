@@ -178,8 +178,10 @@ void TfrmMain::BuildActions() {
   bind("acViewRefresh", &TfrmMain::acViewRefreshExecute);
   bind("acViewPreviewInBrowser", &TfrmMain::acViewPreviewInBrowserExecute);
   bind("acFilePublish", &TfrmMain::acFilePublishExecute);
+  bind("acFileSharing", &TfrmMain::acFileSharingExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
   bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
+  bind("acOptionsFtpSettings", &TfrmMain::acOptionsFtpSettingsExecute);
 }
 
 void TfrmMain::BuildMenus() {

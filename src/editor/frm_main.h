@@ -111,6 +111,8 @@ class TfrmMain : public QMainWindow {
   void acViewRefreshExecute();
   void acHelpAboutExecute();
   void acOptionsPreferencesExecute();
+  // FTP settings (frm_main_ftp.cpp)
+  void acOptionsFtpSettingsExecute();
   void sbLoadCustomImageShapeClick();
   void OpenRecentProject(const QString& path);
   void StartWizardRequest();
@@ -125,6 +127,10 @@ class TfrmMain : public QMainWindow {
   // Output: publish to a folder, preview in the desktop's browser.
   void acFilePublishExecute();
   void acViewPreviewInBrowserExecute();
+  // Sharing: the command, and the map capture its settings dialog offers (set once the
+  // capture window exists; the capture button is disabled without it).
+  void acFileSharingExecute();
+  std::function<QString()> ShareCapture;
 
   // --- the page bridge (console messages of the map page)
   void crmLoadEnd(const QUrl& url, bool ok);

@@ -26,10 +26,14 @@
 #include "dialogs/infobox_small_dialogs.h"
 #include "editor/frm_canvas_size.h"
 #include "editor/frm_progress.h"
+#include "output/ui/frm_ftp_module.h"
+#include "output/ui/frm_ftp_setting.h"
+#include "output/ui/frm_ftp_small.h"
 #include "editor_fixture.h"
 #include "fake_browser_host.h"
 #include "output/ui/frm_preview_reminder.h"
 #include "output/ui/frm_publishing.h"
+#include "output/ui/frm_sharing.h"
 #include "project/catalogues.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
@@ -64,12 +68,23 @@ QList<WindowMaker> Windows() {
       {"frmProgress", [] { return std::make_unique<TfrmProgress>(nullptr); }},
       {"frmCanvasSize",
        [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
+      {"frmFtpSetting", [] { return std::make_unique<TfrmFtpSetting>(Settings()); }},
+      {"frmFtpModule", [] { return std::make_unique<TfrmFtpModule>(TktFtpUploadRequest(), nullptr); }},
+      {"frmPublishUrl", [] { return std::make_unique<TfrmPublishUrl>(); }},
+      {"frmFtpCreateDirectory", [] { return std::make_unique<TfrmFtpCreateDirectory>(); }},
       {"frmPublishing",
        [] {
          return std::make_unique<TfrmPublishing>(Settings(), QStringLiteral("/tmp/published/"), 1, 0,
                                                  Folders().SystemFolder + QStringLiteral("code.txt"));
        }},
       {"frmPreviewReminder", [] { return std::make_unique<TfrmPreviewReminder>(Settings()); }},
+      {"frmShareIntro", [] { return std::make_unique<TfrmShareIntro>(); }},
+      {"frmSharingSetting", [] { return std::make_unique<TfrmSharingSetting>(); }},
+      {"frmSharing",
+       [] {
+         return std::make_unique<TfrmSharing>(1, QStringLiteral("http://127.0.0.1:8790/view/1/ab/"),
+                                              Folders().SystemFolder + QStringLiteral("code.txt"));
+       }},
       // The main window on a private folder table, with a stand-in for the browser.
       {"frmMain",
        [] {
