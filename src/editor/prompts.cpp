@@ -38,6 +38,10 @@ TktPrompts TktPrompts::Interactive() {
   p.ImportShapeFile = [](QWidget* parent, const QString& shapeFile) {
     return TfrmShapeFileImport::Execute(parent, shapeFile);
   };
+  p.OpenPictureFileName = [](QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(),
+                                        QStringLiteral("Image Files (*.gif *.jpg *.png)"));
+  };
   p.Exec = [](QDialog& dialog) { return dialog.exec(); };
   return p;
 }

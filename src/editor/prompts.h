@@ -23,6 +23,8 @@ struct TktPrompts {
   std::function<QString(QWidget* parent)> OpenShapeFileName;
   // The shapefile import dialog for a chosen ".shp"; the rendered picture, or empty on Cancel.
   std::function<QString(QWidget* parent, const QString& shapeFile)> ImportShapeFile;
+  // The Open dialog for a background picture; empty when cancelled.
+  std::function<QString(QWidget* parent)> OpenPictureFileName;
   // Runs a modal dialog and returns its result code.
   std::function<int(QDialog& dialog)> Exec;
 

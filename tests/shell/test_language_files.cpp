@@ -21,6 +21,7 @@
 #include "creation/frm_shape_file_import.h"
 #include "creation/frm_wizard.h"
 #include "editor/frm_canvas_size.h"
+#include "editor/frm_lat_lng.h"
 #include "editor/frm_progress.h"
 #include "editor_fixture.h"
 #include "shell/app_setting.h"
@@ -56,6 +57,7 @@ QList<WindowMaker> Windows() {
       {"frmProgress", [] { return std::make_unique<TfrmProgress>(nullptr); }},
       {"frmCanvasSize",
        [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
+      {"frmLatLng", [] { return std::make_unique<TfrmLatLng>(nullptr, 56.25, 112.35); }},
       // The main window on a private folder table, with a stand-in for the browser.
       {"frmMain",
        [] {
