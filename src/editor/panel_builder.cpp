@@ -97,6 +97,7 @@ class TktPanelBuilder {
     opacity->setFixedWidth(44);
     updown = new TktUpDown(opacity, m_inner);
     updown->setObjectName(Name("updown", opacityName));
+    updown->setAccessibleName(hint + QStringLiteral(" opacity steps"));
     auto* percent = new QLabel(QStringLiteral("% opacity"), m_inner);
     percent->setObjectName(Name("lb", opacityName));
     percent->setBuddy(opacity);
@@ -123,17 +124,17 @@ class TktPanelBuilder {
     QGridLayout* g = Column(columns, "General", QStringLiteral("General"));
     m_p.edName = new QLineEdit(m_inner);
     m_p.edName->setObjectName(Name("ed", "Name"));
-    m_p.edName->setFixedWidth(210);
+    m_p.edName->setFixedWidth(190);
     AddRow(g, "NameCaption", QStringLiteral("Name:"), m_p.edName);
     m_p.cboCategory = new QComboBox(m_inner);
     m_p.cboCategory->setObjectName(Name("cbo", "Category"));
-    m_p.cboCategory->setFixedWidth(210);
+    m_p.cboCategory->setFixedWidth(190);
     AddRow(g, "CategoryCaption", QStringLiteral("Category:"), m_p.cboCategory);
 
     if (row.Has(kGroupMarker) || row.Has(kGroupMapLabel)) {
       m_p.edLabel = new QLineEdit(m_inner);
       m_p.edLabel->setObjectName(Name("ed", row.Has(kGroupMarker) ? "Label" : ""));
-      m_p.edLabel->setFixedWidth(row.Has(kGroupMarker) ? 210 : 180);
+      m_p.edLabel->setFixedWidth(row.Has(kGroupMarker) ? 190 : 160);
       // sbMarkerLabelStyle, sbMapLabelStyle
       m_p.sbLabelStyle = IconButton(row.Has(kGroupMarker) ? Name("sb", "LabelStyle") : Name("sb", "Style"), "style",
                                     QStringLiteral("Label Style"));
@@ -169,7 +170,7 @@ class TktPanelBuilder {
       m_p.cboLink->setObjectName(Name("cbo", "Link"));
       m_p.cboLink->setEditable(true);
       m_p.cboLink->setInsertPolicy(QComboBox::NoInsert);
-      m_p.cboLink->setFixedWidth(210);
+      m_p.cboLink->setFixedWidth(190);
       AddRow(g, "LinkCaption", QStringLiteral("Link:"), m_p.cboLink);
       m_p.cboLinkTarget = new TktWideComboBox(m_inner);
       m_p.cboLinkTarget->setObjectName(Name("cbo", "LinkTarget"));
@@ -177,7 +178,7 @@ class TktPanelBuilder {
       m_p.cboLinkTarget->setInsertPolicy(QComboBox::NoInsert);
       m_p.cboLinkTarget->addItems(PanelValues::LinkTargetCaptions());
       m_p.cboLinkTarget->setCurrentIndex(-1);
-      m_p.cboLinkTarget->setFixedWidth(210);
+      m_p.cboLinkTarget->setFixedWidth(190);
       AddRow(g, "LinkTargetCaption", QStringLiteral("Link target:"), m_p.cboLinkTarget);
       m_p.timer = new QTimer(m_inner);
       m_p.timer->setObjectName(Name("Timer"));
@@ -214,8 +215,8 @@ class TktPanelBuilder {
     }
     AddRow(g, "StrokeDashArrayCaption", QStringLiteral("Style:"), m_p.cboStrokeDashArray);
     if (row.Has(kGroupArrows)) {
-      m_p.cboArrowStartType = PictureList(Name("cbo", "ArrowStartType"), 80);
-      m_p.cboArrowEndType = PictureList(Name("cbo", "ArrowEndType"), 80);
+      m_p.cboArrowStartType = PictureList(Name("cbo", "ArrowStartType"), 56);
+      m_p.cboArrowEndType = PictureList(Name("cbo", "ArrowEndType"), 56);
       for (int i = 0; i < PanelValues::ArrowNames().size(); ++i) {
         const QString arrow = PanelValues::ArrowNames().at(i);
         for (QComboBox* box : {m_p.cboArrowStartType, m_p.cboArrowEndType}) {
@@ -306,7 +307,7 @@ class TktPanelBuilder {
     modes->addStretch(1);
     v->addLayout(modes);
     auto* stackHost = new QWidget(box);
-    stackHost->setFixedSize(300, 84);
+    stackHost->setFixedSize(250, 84);
     auto* stack = new QHBoxLayout(stackHost);
     stack->setContentsMargins(0, 0, 0, 0);
     m_p.richInfobox = new QPlainTextEdit(stackHost);
@@ -346,7 +347,7 @@ void BuildKindPanel(TktKindPanel& panel, const TktKindInfo& kind, QWidget* paren
   auto* inner = new QWidget;
   auto* columns = new QHBoxLayout(inner);
   columns->setContentsMargins(14, 8, 14, 8);
-  columns->setSpacing(28);
+  columns->setSpacing(22);
   TktPanelBuilder b(panel, kind, inner);
   b.General(columns);
   b.Style(columns);

@@ -99,16 +99,16 @@ QPixmap DashArray(const QString& dashArray) {
 }
 
 QPixmap Arrow(int kind, bool atStart) {
-  QPixmap p = Blank(80);
+  QPixmap p = Blank(56);
   QPainter g(&p);
   g.setRenderHint(QPainter::Antialiasing);
   // Drawn for the line's end on the right; the start lists show the mirror image.
   if (atStart) {
-    g.translate(80, 0);
+    g.translate(56, 0);
     g.scale(-1, 1);
   }
   g.setPen(QPen(Qt::black, 2));
-  const int tip = 70;
+  const int tip = 50;
   switch (kind) {
     case 1: {
       g.drawLine(6, 7, tip - 8, 7);

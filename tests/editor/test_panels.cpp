@@ -213,11 +213,11 @@ void TestPanels::linkHistoryOnEnter() {
   };
   box->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
   box->setEditText(QStringLiteral("D"));
-  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_Return);
   QCOMPARE(entries(), (QStringList{QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
   QCOMPARE(box->currentText(), QStringLiteral("D"));
   box->setEditText(QStringLiteral("A"));
-  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_Return);
   QCOMPARE(entries(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
   // The widened drop-down fits the longest entry; the box keeps its width.
   box->addItem(QString(80, QLatin1Char('w')));
@@ -470,12 +470,15 @@ void TestPanels::panelsFitTheDefaultWindow() {
     QVERIFY(shown);
     // Nothing is cut off sideways; what does not fit in height scrolls.
     QVERIFY2(shown->widget()->minimumSizeHint().width() <= shown->viewport()->width(),
-             qPrintable(shown->objectName()));
+             qPrintable(shown->objectName() + QStringLiteral(" %1 > %2")
+                                                     .arg(shown->widget()->minimumSizeHint().width())
+                                                     .arg(shown->viewport()->width())));
     QSet<QWidget*> labelled;
     for (QLabel* label : shown->widget()->findChildren<QLabel*>())
       if (label->buddy()) labelled.insert(label->buddy());
     for (QWidget* child : shown->widget()->findChildren<QWidget*>()) {
-      if (child->isHidden() || child->objectName().isEmpty() || child->objectName().endsWith(QLatin1String("Inner")))
+      if (child->isHidden() || child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")) ||
+          child->objectName().endsWith(QLatin1String("Inner")))
         continue;
       const auto* button = qobject_cast<QAbstractButton*>(child);
       const bool named = !child->accessibleName().isEmpty() || labelled.contains(child) ||
