@@ -70,8 +70,8 @@ export class Infobox {
     this.moveTo(pos, true);
   }
 
-  // The box follows the pointer once it has moved further than the sensitivity allows
-  // (sensitivity 30 follows every pixel, 0 waits for 30 pixels).
+  // The box follows the pointer once it has moved as many pixels as the sensitivity: 0 follows
+  // every pixel, 30 waits for 30 pixels, which leaves the pointer time to reach the box.
   follow(owner, pos) {
     if (this.owner !== owner || this.pinned || this.el.hidden) return;
     this.moveTo(pos, false);
@@ -80,7 +80,7 @@ export class Infobox {
   moveTo(pos, force) {
     if (!force && this.last) {
       const d = Math.hypot(pos.x - this.last.x, pos.y - this.last.y);
-      if (d < 30 - this.sensitivity) return;
+      if (d < this.sensitivity) return;
     }
     this.last = { x: pos.x, y: pos.y };
     const cw = this.container.clientWidth;

@@ -10,12 +10,15 @@ function dash(value) {
 
 export function lineOptions(item) {
   const s = obj(item.style);
+  const dashArray = dash(s.strokeDasharray);
   return {
     color: color(s.stroke, '#000000'),
     weight: Math.max(0, num(s.strokeWidth, 2)),
     opacity: clamp(num(s.strokeOpacity, 1), 0, 1),
-    dashArray: dash(s.strokeDasharray),
-    lineCap: 'round',
+    dashArray,
+    // Round caps reach half a width into every gap and close the short ones ("2,2" at width 2):
+    // dashed strokes end square at the dash, solid ones keep their round ends.
+    lineCap: dashArray ? 'butt' : 'round',
     lineJoin: 'round',
     className: 'zc-overlay',
   };
@@ -127,9 +130,10 @@ function applyArrows(e) {
   const svg = path.ownerSVGElement;
   const col = layer.options.color;
   const op = layer.options.opacity;
-  if (start) path.setAttribute('marker-start', arrowRef(svg, start, col, op, true));
+  const w = layer.options.weight;
+  if (start) path.setAttribute('marker-start', arrowRef(svg, start, col, op, true, w));
   else path.removeAttribute('marker-start');
-  if (end) path.setAttribute('marker-end', arrowRef(svg, end, col, op, false));
+  if (end) path.setAttribute('marker-end', arrowRef(svg, end, col, op, false, w));
   else path.removeAttribute('marker-end');
 }
 

@@ -47,16 +47,24 @@ export function applyTextStyle(el, styleValue, defaults = {}) {
   }
 }
 
+// A pixel value of a box style: a missing member keeps the style's own default, a member that
+// cannot be read as a number takes the value the editor would read it as.
+function boxPixels(s, key, defaults) {
+  if (s[key] === undefined) return Math.max(0, num(defaults[key], 0));
+  const unreadable = obj(defaults.unreadable)[key];
+  return Math.max(0, num(s[key], unreadable === undefined ? defaults[key] : unreadable));
+}
+
 export function applyBoxStyle(el, styleValue, defaults) {
   const s = obj(styleValue);
   const st = el.style;
   const opacity = clamp(num(s.opacity, defaults.opacity), 0, 1);
   st.backgroundColor = rgba(color(s.backgroundColor, defaults.backgroundColor), opacity);
-  st.padding = `${Math.max(0, num(s.padding, defaults.padding))}px`;
-  st.borderWidth = `${Math.max(0, num(s.borderWidth, defaults.borderWidth))}px`;
+  st.padding = `${boxPixels(s, 'padding', defaults)}px`;
+  st.borderWidth = `${boxPixels(s, 'borderWidth', defaults)}px`;
   st.borderStyle = word(s.borderStyle, BORDER_STYLES, 'solid');
   st.borderColor = color(s.borderColor, '#000000');
-  st.borderRadius = `${Math.max(0, num(s.borderRadius, defaults.borderRadius))}px`;
+  st.borderRadius = `${boxPixels(s, 'borderRadius', defaults)}px`;
   st.fontSize = `${clamp(num(s.fontSize, 12), 1, 400)}px`;
   st.fontFamily = fontFamily(s.fontFamily, 'Arial, Helvetica, sans-serif');
   st.color = color(s.color, '#000000');
@@ -67,6 +75,7 @@ export function applyBoxStyle(el, styleValue, defaults) {
 export const LEGEND_BOX = {
   backgroundColor: '#FFFFFF', padding: 5, borderWidth: 0, borderRadius: 0, opacity: 0.9,
   boxShadow: '2px 2px 5px 0px #000000',
+  unreadable: { padding: 0, borderWidth: 1, borderRadius: 5 },
 };
 
 export const INFOBOX_BOX = {

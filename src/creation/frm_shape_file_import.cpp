@@ -1,7 +1,6 @@
 #include "creation/frm_shape_file_import.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,6 +24,7 @@
 
 #include "../../tools/shptopng/shp_to_png.h"
 #include "shell/folders.h"
+#include "shell/ui/custom_colors.h"
 #include "shell/ui/translate_window.h"
 
 namespace {
@@ -250,9 +250,8 @@ void TfrmShapeFileImport::bbMapBgImageClick() {
 
 void TfrmShapeFileImport::cpbColorClick(bool region) {
   const TColor current = region ? m_regionColor : m_borderColor;
-  const QColor chosen = QColorDialog::getColor(QColor(ColorRed(current), ColorGreen(current), ColorBlue(current)),
-                                               this, region ? QStringLiteral("Map Region") : QStringLiteral("Map Border"));
-  if (!chosen.isValid()) return;
+  QColor chosen(ColorRed(current), ColorGreen(current), ColorBlue(current));
+  if (!PickColor(this, chosen, region ? QStringLiteral("Map Region") : QStringLiteral("Map Border"))) return;
   const TColor color = RGBColor(chosen.red(), chosen.green(), chosen.blue());
   region ? SetRegionColor(color) : SetBorderColor(color);
 }

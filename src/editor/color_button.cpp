@@ -1,18 +1,18 @@
 #include "editor/color_button.h"
 
-#include <QColorDialog>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
 #include "shell/drawing.h"
+#include "shell/ui/custom_colors.h"
 
 TktColorButton::TktColorButton(QWidget* parent) : QToolButton(parent) {
   setFixedSize(44, 22);
   setCursor(Qt::PointingHandCursor);
   connect(this, &QToolButton::clicked, this, [this] {
-    const QColor chosen = QColorDialog::getColor(m_color, window(), QStringLiteral("Color"));
-    if (!chosen.isValid()) return;
+    QColor chosen = m_color;
+    if (!PickColor(window(), chosen)) return;
     SetColor(chosen);
     Q_EMIT ColorPicked(chosen);
   });

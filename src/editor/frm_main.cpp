@@ -30,6 +30,7 @@
 #include "shell/app_setting.h"
 #include "shell/file_ops.h"
 #include "shell/folders.h"
+#include "shell/ui/custom_colors.h"
 #include "shell/ui/language_menu.h"
 #include "shell/product.h"
 
@@ -110,6 +111,7 @@ TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompt
   InitEditorResources();
   if (!m_settings) m_settings = LoadApplicationSettings(Folders().InstallFolder);
   if (!m_settings) m_settings = std::make_unique<TktAppSetting>();
+  SetCustomColorSettings(m_settings.get());  // every colour dialog shares their custom colours
   const TktFolders& folders = Folders();
   m_templateList = std::make_unique<TktTemplateList>();
   m_templateList->Load(folders.TemplateFolder);
@@ -140,7 +142,9 @@ TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompt
   RefreshCommandStates();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+  if (CustomColorSettings() == m_settings.get()) SetCustomColorSettings(nullptr);
+}
 
 QAction* TfrmMain::Action(const QString& objectName) const {
   return findChild<QAction*>(objectName);

@@ -184,9 +184,10 @@ class Reader {
   }
   void Colors(TktCustomColorSetting& colors) {
     for (int i = 0; i < TktCustomColorSetting::Count; ++i) {
-      const QString value =
-          m_ini.ReadString(m_section, TktCustomColorSetting::KeyName(i), QString()).trimmed();
-      if (IsHexText(value)) colors.Colors[size_t(i)] = value.toUpper();
+      // Kept as the file says it: the dialog only reads the slots that hold a colour, and a
+      // slot nobody changed is written back unchanged.
+      colors.Colors[size_t(i)] =
+          m_ini.ReadString(m_section, TktCustomColorSetting::KeyName(i), TktCustomColorSetting::Unused());
     }
   }
 

@@ -118,9 +118,8 @@ TktSettingsLocation ResolveSettingsLocation(const QString& installFolder,
 //   TktSettingsLocation where;
 //   m_settings = LoadApplicationSettings(Folders().InstallFolder, &where);
 //   if (where.FirstUse) <information box with where.Notice()>;
-//   ApplyCustomColorsToDialog(m_settings->CustomColor);         // shell/ui/custom_colors.h
+//   SetCustomColorSettings(m_settings.get());   // shell/ui/custom_colors.h: PickColor uses them
 //   ...
-//   StoreCustomColorsFromDialog(m_settings->CustomColor);       // when the window closes
 //   if (!m_settings->Save()) <tell the user the settings could not be saved>;
 //
 // The FTP password goes to the secret store given with SetSecretStore (the desktop's store in

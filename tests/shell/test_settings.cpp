@@ -224,9 +224,20 @@ TEST_F(SettingsTest, GarbageValuesGiveTheDefaultsKeyByKey) {
   EXPECT_EQ(s.BackgroundStyle.CategoryIndex, 7);
   EXPECT_EQ(s.MarkerIcon.CategoryIndex, -1);
   EXPECT_FALSE(s.PreviewReminder.ShowReminder);
-  EXPECT_EQ(s.CustomColor.Colors[0], QStringLiteral("FFFFFFFF"));
-  EXPECT_EQ(s.CustomColor.Colors[1], QStringLiteral("FFFFFFFF"));
-  EXPECT_EQ(s.CustomColor.Colors[2], QStringLiteral("00FF00"));
+  // Custom colours keep what the file says; only texts that are a colour fill a dialog slot.
+  EXPECT_EQ(s.CustomColor.Colors[0], QStringLiteral("not a colour"));
+  EXPECT_EQ(s.CustomColor.Colors[1], QStringLiteral("123456789"));
+  EXPECT_EQ(s.CustomColor.Colors[2], QStringLiteral("00ff00"));
+  EXPECT_EQ(s.CustomColor.Colors[3], QStringLiteral("FFFFFFFF"));  // missing key: unused
+  TColor slot = 0;
+  EXPECT_FALSE(s.CustomColor.SlotColor(0, slot));
+  EXPECT_FALSE(s.CustomColor.SlotColor(1, slot));
+  ASSERT_TRUE(s.CustomColor.SlotColor(2, slot));
+  EXPECT_EQ(slot, RGBColor(0, 255, 0));
+  ASSERT_TRUE(s.SaveToFile(file));
+  const QString saved = QString::fromUtf8(ReadFile(file));
+  EXPECT_TRUE(saved.contains(QStringLiteral("ColorA=not a colour\n"))) << qPrintable(saved);
+  EXPECT_TRUE(saved.contains(QStringLiteral("ColorC=00ff00\n"))) << qPrintable(saved);
   // An empty text is a value for text keys (the user cleared it).
   EXPECT_EQ(s.FtpSetting.FtpPort, QString());
   EXPECT_EQ(s.FtpSetting.FtpMode, QStringLiteral("passive"));
