@@ -143,8 +143,11 @@ class TfrmMain : public QMainWindow {
   // controls stay disabled until then.
   void bbInfoBoxEditClick(TktKind kind);
   void sbLabelStyleClick(TktKind kind);
-  void sbMapTitleStyleClick();
   void crmIconIconClicked();
+  // --- style dialogs of the map (frm_main_styles.cpp)
+  void acEditMapInfoboxStyleExecute();
+  void acEditMapBackgroundStyleExecute();
+  void sbMapTitleStyleClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -186,6 +189,7 @@ class TfrmMain : public QMainWindow {
   // The panel apply with one more change of the same user act (a position, an icon), so that
   // the document sees one change.
   void ApplyPanelWith(TktKind kind, const QString& label, const std::function<bool(TktUserMap&)>& extra);
+  void ConnectStyleDialogs();
 
   TktBrowserHostFactory m_hostFactory;
   TktPrompts m_prompts;

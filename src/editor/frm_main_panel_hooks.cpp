@@ -5,8 +5,6 @@
 //   sbLabelStyleClick   -> label style dialog on the selected marker's label or map label's
 //                          text record; on OK copy into the item through Edits().Apply, then
 //                          ApplyPanel(kind)
-//   sbMapTitleStyleClick -> title style dialog on a copy of the title; on OK Apply with the
-//                          setMapTitle script
 //   crmIconIconClicked  -> icon chooser (runs after the icon preview's click has returned);
 //                          on OK SetMarkerIcon(fileName)
 #include "editor/frm_main.h"
@@ -14,7 +12,5 @@
 void TfrmMain::bbInfoBoxEditClick(TktKind kind) { Q_UNUSED(kind); }
 
 void TfrmMain::sbLabelStyleClick(TktKind kind) { Q_UNUSED(kind); }
-
-void TfrmMain::sbMapTitleStyleClick() {}
 
 void TfrmMain::crmIconIconClicked() {}

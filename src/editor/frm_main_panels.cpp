@@ -159,11 +159,6 @@ void TfrmMain::ConnectPanels() {
   connect(m_sideBar, &TktSideBar::DuplicateClicked, this, &TfrmMain::sbDuplicateClick);
   if (auto* title = findChild<QLineEdit*>(QStringLiteral("edMapTitle")))
     connect(title, &QLineEdit::textChanged, this, &TfrmMain::edMapTitleChange);
-  if (auto* style = findChild<QToolButton*>(QStringLiteral("sbMapTitleStyle"))) {
-    // The title style dialog arrives with the style dialogs.
-    style->setEnabled(false);
-    connect(style, &QToolButton::clicked, this, &TfrmMain::sbMapTitleStyleClick);
-  }
   if (auto* load = findChild<QPushButton*>(QStringLiteral("sbLoadCustomImage"))) {
     load->setToolTip(QStringLiteral("Load Custom Image From File"));
     connect(load, &QPushButton::clicked, this, &TfrmMain::sbLoadCustomImageClick);

@@ -416,7 +416,6 @@ void TestPanels::mapTitleIsSentAndClosedProjectShowsNothing() {
                                .arg(f.Map().Map.MapTitle.ToScriptText());
   QCOMPARE(f.crm().Scripts, QStringList{expected});
   QVERIFY(expected.contains(QStringLiteral("Harbour \\\"map\\\"")));
-  QVERIFY(!w.findChild<QToolButton*>(QStringLiteral("sbMapTitleStyle"))->isEnabled());
   // Typing a title rewrites no data file and reloads no page.
   QCOMPARE(f.crm().Loads.size(), 1);
 
