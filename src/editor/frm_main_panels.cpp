@@ -285,7 +285,10 @@ void TfrmMain::WriteInfoboxPreview(TktKind kind) {
   if (!ok) return;
   const TktInfoboxStyle& style = Doc::Map(*m_project).InfoBox.Style;
   QString content = p.richInfobox->toPlainText();
-  content.replace(QStringLiteral("%_BASE_%mapmedia"), QUrl::fromLocalFile(Folders().MediaFolder).toString());
+  // The media folder as a file address without its final slash: the text goes on with "/name".
+  QString media = QUrl::fromLocalFile(Folders().MediaFolder).toString();
+  if (media.endsWith(QLatin1Char('/'))) media.chop(1);
+  content.replace(QStringLiteral("%_BASE_%mapmedia"), media);
   page.replace(QStringLiteral("%_FONTCOLOR_%"), ColorToText(style.FontColor));
   page.replace(QStringLiteral("%_FONTSIZE_%"), QString::number(style.FontSize));
   page.replace(QStringLiteral("%_FONTFAMILY_%"), style.FontFamily);

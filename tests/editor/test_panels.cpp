@@ -268,7 +268,9 @@ void TestPanels::infoboxModes() {
   const QByteArray bytes = page.readAll();
   QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
   QVERIFY(bytes.contains("<b>Open</b>"));
-  QVERIFY(bytes.contains(QUrl::fromLocalFile(Folders().MediaFolder).toString().toUtf8() + "/a.png"));
+  QString media = QUrl::fromLocalFile(Folders().MediaFolder).toString();
+  media.chop(1);
+  QVERIFY(bytes.contains(media.toUtf8() + "/a.png"));
   QVERIFY(!bytes.contains("%_CONTENT_%"));
 
   // The content editor's result comes back into the panel in block mode.
