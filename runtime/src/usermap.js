@@ -17,8 +17,31 @@ import {
   measureHost, responsiveBox, watchResponsive, foldButton, placeFolded, createStrip, watchTouchFit,
 } from './responsive.js';
 import { showFailure } from './failure.js';
+import { Clusters, clusteringWanted } from './cluster.js';
 
-const SAFE_LINK = /^(?!\s*(?:javascript|data|vbscript):)/i;
+// Schemes a link may take the visitor to; everything else (javascript:, data:, ...) is dropped.
+const LINK_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
+
+// The address a link leads to, or null when it may not be followed. The scheme is judged as the
+// browser will read it: the URL parser drops leading and trailing C0 controls and blanks and
+// removes tabs and line breaks anywhere, so "\u0001java\tscript:" is a javascript: link. Links
+// without a scheme of their own are relative to the page and are followed.
+export function safeLinkHref(link, base = window.location.href) {
+  const cleaned = String(link).replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, '').replace(/[\t\n\r]/g, '');
+  if (!cleaned) return null;
+  let absolute = null;
+  try {
+    absolute = new URL(cleaned);
+  } catch (e) {
+    absolute = null;
+  }
+  if (absolute) return LINK_SCHEMES.has(absolute.protocol) ? absolute.href : null;
+  try {
+    return new URL(cleaned, base).href;
+  } catch (e) {
+    return null;
+  }
+}
 
 // One map document drawn into one container. Owns the Leaflet map, the overlays by kind and id,
 // the boxes over the map and the infobox.
@@ -176,6 +199,10 @@ export class UserMap {
     this.setCategoryLegend(m.categorylegend);
 
     for (const k of KINDS) this.setItems(k.kind, m[k.kind], true);
+    if (clusteringWanted(zs) && !this.exportPage) {
+      this.clusters = new Clusters(this);
+      this.clusters.update();
+    }
 
     this.map.on('moveend', () => this.reportView());
     this.map.on('click', () => {
@@ -400,10 +427,11 @@ export class UserMap {
     for (const k of KINDS) {
       for (const entry of this.entries[k.kind].values()) this.applyShown(entry);
     }
+    if (this.clusters) this.clusters.update();
   }
 
   applyShown(entry) {
-    const show = this.isShown(entry);
+    const show = this.isShown(entry) && !entry.clustered;
     if (entry.legendEl) {
       entry.legendEl.hidden = !show;
       if (entry.foldEl) entry.foldEl.hidden = !show;
@@ -432,6 +460,7 @@ export class UserMap {
       if (!Number.isInteger(id) || !item || typeof item !== 'object') continue;
       this.setItem(kind, id, item, initial);
     }
+    if (this.clusters && kind === 'marker' && !initial) this.clusters.update();
   }
 
   setItem(kind, id, item, initial) {
@@ -498,6 +527,7 @@ export class UserMap {
     if (!entry) return;
     if (this.selected === entry) this.selected = null;
     this.removeEntry(entry);
+    if (this.clusters && kind === 'marker') this.clusters.update();
   }
 
   select(kind, id) {
@@ -630,8 +660,9 @@ export class UserMap {
     if (html) {
       const wasOpen = this.infobox.isOpenFor(entry);
       this.infobox.show(entry, html, pos, true);
-      if (link && SAFE_LINK.test(link) && (!wasOpen || this.infobox.linkRow.hidden)) {
-        this.infobox.setLink({ url: link, open: () => this.openLink(link, text(item.link_target)) });
+      const href = link ? safeLinkHref(link) : null;
+      if (href && (!wasOpen || this.infobox.linkRow.hidden)) {
+        this.infobox.setLink({ url: href, open: () => this.openLink(link, text(item.link_target)) });
       }
       this.infobox.returnFocus = entry.layer._icon || entry.layer._path;
       if (fromKeyboard) this.infobox.focus();
@@ -641,14 +672,15 @@ export class UserMap {
   }
 
   openLink(url, target) {
-    if (!SAFE_LINK.test(url)) return;
+    const href = safeLinkHref(url);
+    if (!href) return;
     if (isHosted()) {
       post({ object: 'map', event: 'popup', url });
       return;
     }
     const t = target.trim();
-    if (!t || t === '_self') window.location.href = url;
-    else window.open(url, t, t === '_blank' ? 'noopener' : '');
+    if (!t || t === '_self') window.location.href = href;
+    else window.open(href, t, t === '_blank' ? 'noopener' : '');
   }
 
   reportPoint(entry) {

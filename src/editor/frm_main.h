@@ -148,6 +148,10 @@ class TfrmMain : public QMainWindow {
   void acEditMapInfoboxStyleExecute();
   void acEditMapBackgroundStyleExecute();
   void sbMapTitleStyleClick();
+  // --- marker icon chooser (frm_main_icons.cpp): the chosen file name, empty when closed
+  QString ChooseMarkerIcon();
+  // The marker tool's choice: the icon that the next new marker gets.
+  void ChooseNewMarkerIcon();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -21,12 +21,15 @@
 #include "creation/frm_shape_file_import.h"
 #include "creation/frm_wizard.h"
 #include "dialogs/frm_infobox_wizard.h"
+#include "dialogs/frm_marker_icon.h"
 #include "dialogs/frm_style_dialog.h"
 #include "dialogs/infobox_small_dialogs.h"
 #include "editor/frm_canvas_size.h"
 #include "editor/frm_lat_lng.h"
 #include "editor/frm_progress.h"
 #include "editor_fixture.h"
+#include "fake_browser_host.h"
+#include "project/catalogues.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/localization.h"
@@ -71,6 +74,12 @@ QList<WindowMaker> Windows() {
       {"frmFontSize", [] { return std::make_unique<TfrmFontSize>(); }},
       {"frmFontFamily", [] { return std::make_unique<TfrmFontFamily>(); }},
       {"frmAddLink", [] { return std::make_unique<TfrmAddLink>(); }},
+      {"frmMarkerIcon",
+       [] {
+         static TktIconCategoryList categories;
+         static TktFakeHosts hosts;
+         return std::make_unique<TfrmMarkerIcon>(Settings(), categories, -1, hosts.Factory());
+       }},
   };
   for (TktStyleMember member : StyleMembers())
     windows.append({QLatin1String(StyleMemberInfo(member).objectName), [member] {
