@@ -138,8 +138,6 @@ class TktPanelBuilder {
       // sbMarkerLabelStyle, sbMapLabelStyle
       m_p.sbLabelStyle = IconButton(row.Has(kGroupMarker) ? Name("sb", "LabelStyle") : Name("sb", "Style"), "style",
                                     QStringLiteral("Label Style"));
-      // The label style dialogs arrive with the style dialogs.
-      m_p.sbLabelStyle->setEnabled(false);
       QHBoxLayout* h = Row();
       h->addWidget(m_p.edLabel);
       if (row.Has(kGroupMapLabel)) h->addWidget(m_p.sbLabelStyle);
@@ -326,8 +324,6 @@ class TktPanelBuilder {
     v->addWidget(stackHost);
     m_p.bbInfoBoxEdit = new QPushButton(QStringLiteral("Edit"), box);
     m_p.bbInfoBoxEdit->setObjectName(Name("bb", "InfoBoxEdit"));
-    // The content editor arrives with the dialogs; until then the button stays disabled.
-    m_p.bbInfoBoxEdit->setEnabled(false);
     v->addWidget(m_p.bbInfoBoxEdit, 0, Qt::AlignLeft);
     columns->addWidget(box, 0, Qt::AlignTop);
   }

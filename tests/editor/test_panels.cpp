@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <functional>
 
+#include "dialogs/frm_infobox_wizard.h"
+#include "dialogs/frm_style_dialog.h"
 #include "editor/color_button.h"
 #include "editor/doc_access.h"
 #include "editor/document_edits.h"
@@ -277,8 +279,28 @@ void TestPanels::infoboxModes() {
   f.window->SetInfoboxFromEditor(TktKind::MapRect, QStringLiteral("<!--KTLOCK--><!--KTBLOCKS-->x<!--KTBLOCKE-->"));
   QVERIFY(p.rbRichTextEditor->isChecked());
   QCOMPARE(f.Map().Map.MapRects.FindById(2)->Infobox, QStringLiteral("<!--KTLOCK--><!--KTBLOCKS-->x<!--KTBLOCKE-->"));
-  // The content editor is not there yet: its button stays disabled.
-  QVERIFY(!p.bbInfoBoxEdit->isEnabled());
+  // "Edit" hands free HTML to the content editor as a block; its OK stores the block.
+  p.richInfobox->setPlainText(QStringLiteral("<p>Ferry</p>"));
+  QString given;
+  f.prompts.exec = [&given](QDialog& dialog) {
+    auto* wizard = qobject_cast<TfrmInfoboxWizard*>(&dialog);
+    if (!wizard) return 0;
+    given = wizard->BlockFromControls().Text;
+    wizard->bbOKClick();
+    return wizard->result();
+  };
+  QVERIFY(p.bbInfoBoxEdit->isEnabled());
+  p.bbInfoBoxEdit->click();
+  QVERIFY2(given.contains(QStringLiteral("Ferry")), qPrintable(given));
+  const QString stored = f.Map().Map.MapRects.FindById(2)->Infobox;
+  QVERIFY2(stored.startsWith(QStringLiteral("<!--KTLOCK-->")) && stored.contains(QStringLiteral("Ferry")), qPrintable(stored));
+  QVERIFY(p.rbRichTextEditor->isChecked());
+  // The preview's "focused" opens the editor too; Cancel there changes nothing.
+  f.prompts.exec = nullptr;
+  f.crm().Scripts.clear();
+  preview->SendConsole(QStringLiteral("focused"));
+  QVERIFY(f.crm().Scripts.isEmpty());
+  QCOMPARE(f.Map().Map.MapRects.FindById(2)->Infobox, stored);
 }
 
 void TestPanels::transformsAndDuplicate() {
@@ -395,7 +417,13 @@ void TestPanels::markerPreviewPage() {
   // the dialogs); without a selected marker it does nothing.
   icon->SendConsole(QStringLiteral("iconclicked"));
   QCoreApplication::processEvents();
-  QVERIFY(!f.Panel().sbLabelStyle->isEnabled());
+  // The label style dialog's OK applies the panel with the label it edited.
+  f.crm().Scripts.clear();
+  f.changes.clear();
+  f.prompts.exec = [](QDialog& dialog) { return qobject_cast<TfrmStyleDialog*>(&dialog) ? int(QDialog::Accepted) : 0; };
+  f.Panel().sbLabelStyle->click();
+  f.VerifyOneSetCall("label style");
+  f.prompts.exec = nullptr;
   f.window->SetMarkerIcon(QStringLiteral("icon002.svg"));
   QCOMPARE(f.Map().Map.Markers.FindById(2)->Icon.Path, QStringLiteral("mapicons/icon002.svg"));
   QCOMPARE(f.window->NewMarkerIcon, QStringLiteral("mapicons/icon002.svg"));
