@@ -1,6 +1,7 @@
 #include "editor/prompts.h"
 
 #include "creation/frm_shape_file_import.h"
+#include "shell/file_ops.h"
 
 #include <QDialog>
 #include <QApplication>
@@ -42,6 +43,7 @@ TktPrompts TktPrompts::Interactive() {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(),
                                         QStringLiteral("Image Files (*.gif *.jpg *.png)"));
   };
+  p.OpenExternal = [](const QString& target) { OpenWithShell(target); };
   p.Exec = [](QDialog& dialog) { return dialog.exec(); };
   return p;
 }

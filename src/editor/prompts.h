@@ -25,6 +25,8 @@ struct TktPrompts {
   std::function<QString(QWidget* parent, const QString& shapeFile)> ImportShapeFile;
   // The Open dialog for a background picture; empty when cancelled.
   std::function<QString(QWidget* parent)> OpenPictureFileName;
+  // Opens a file, folder or web address with the desktop (pages in the system's browser).
+  std::function<void(const QString& target)> OpenExternal;
   // Runs a modal dialog and returns its result code.
   std::function<int(QDialog& dialog)> Exec;
 

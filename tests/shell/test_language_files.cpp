@@ -29,6 +29,9 @@
 #include "editor/frm_progress.h"
 #include "editor_fixture.h"
 #include "fake_browser_host.h"
+#include "output/ui/frm_preview_reminder.h"
+#include "output/ui/frm_publishing.h"
+#include "output/ui/frm_sharing.h"
 #include "project/catalogues.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
@@ -64,6 +67,19 @@ QList<WindowMaker> Windows() {
       {"frmCanvasSize",
        [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
       {"frmLatLng", [] { return std::make_unique<TfrmLatLng>(nullptr, 56.25, 112.35); }},
+      {"frmPublishing",
+       [] {
+         return std::make_unique<TfrmPublishing>(Settings(), QStringLiteral("/tmp/published/"), 1, 0,
+                                                 Folders().SystemFolder + QStringLiteral("code.txt"));
+       }},
+      {"frmPreviewReminder", [] { return std::make_unique<TfrmPreviewReminder>(Settings()); }},
+      {"frmShareIntro", [] { return std::make_unique<TfrmShareIntro>(); }},
+      {"frmSharingSetting", [] { return std::make_unique<TfrmSharingSetting>(); }},
+      {"frmSharing",
+       [] {
+         return std::make_unique<TfrmSharing>(1, QStringLiteral("http://127.0.0.1:8790/view/1/ab/"),
+                                              Folders().SystemFolder + QStringLiteral("code.txt"));
+       }},
       // The main window on a private folder table, with a stand-in for the browser.
       {"frmMain",
        [] {
@@ -100,6 +116,8 @@ bool NotTranslated(const QString& key, const QString& text) {
                      "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
                      "|frmShapeFileImport\\.(lbWidthUnit|lbHeightUnit)\\.Caption"
                      "|frmWizard\\.lbVersion\\.Caption"
+                     "|frmPublishing\\.(lbPublishFolder|lbFileMain|lbFileCore|lbFileUserMap|lbFileMap)\\.Caption"
+                     "|frmPublishing\\.edFullPathEmbed\\.Text"
                      ")$"));
   return pattern.match(key).hasMatch();
 }
