@@ -1,6 +1,7 @@
 #include "editor/prompts.h"
 
 #include "creation/frm_shape_file_import.h"
+#include "shell/file_ops.h"
 
 #include <QDialog>
 #include <QApplication>
@@ -38,6 +39,7 @@ TktPrompts TktPrompts::Interactive() {
   p.ImportShapeFile = [](QWidget* parent, const QString& shapeFile) {
     return TfrmShapeFileImport::Execute(parent, shapeFile);
   };
+  p.OpenExternal = [](const QString& target) { OpenWithShell(target); };
   p.Exec = [](QDialog& dialog) { return dialog.exec(); };
   return p;
 }

@@ -284,6 +284,8 @@ void VisitSettings(TktAppSetting& s, V& v) {
   v.Int(S("CategoryIndex"), s.SelectCustomMapTemplate.CategoryIndex);
   v.Section(S("CustomColor"));
   v.Colors(s.CustomColor);
+  v.Section(S("ShareSetting"));
+  v.Text(S("ShareServiceUrl"), s.ShareSetting.ShareServiceUrl);
 }
 }  // namespace
 

@@ -96,6 +96,11 @@ struct TktCustomColorSetting {
   void SetSlotColor(int slot, TColor color);
 };
 
+// The sharing service that Share uploads to; a team running its own service sets its address.
+struct TktShareServiceSetting {
+  QString ShareServiceUrl = QStringLiteral("http://127.0.0.1:8790");
+};
+
 // Where the settings file lives. Normally "Plotforge.ini" in the installation folder, shared by
 // all users of that installation; when that folder cannot be written (an installed copy under
 // /usr or /opt) the file in the user's configuration folder is used instead, so that a run's
@@ -152,6 +157,7 @@ class TktAppSetting {
   TktPreviewReminderSetting PreviewReminder;
   TktCategoryIndexSetting SelectCustomMapTemplate;
   TktCustomColorSetting CustomColor;
+  TktShareServiceSetting ShareSetting;
 
   // Resets every value to its default, then reads the file; a missing file, missing keys and
   // values that are no integer or boolean give the defaults key by key. Recent entries whose
