@@ -178,6 +178,7 @@ void TfrmMain::BuildActions() {
   bind("acFileSharing", &TfrmMain::acFileSharingExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
   bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
+  bind("acOptionsFtpSettings", &TfrmMain::acOptionsFtpSettingsExecute);
 }
 
 void TfrmMain::BuildMenus() {

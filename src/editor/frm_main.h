@@ -108,6 +108,8 @@ class TfrmMain : public QMainWindow {
   void acViewRefreshExecute();
   void acHelpAboutExecute();
   void acOptionsPreferencesExecute();
+  // FTP settings (frm_main_ftp.cpp)
+  void acOptionsFtpSettingsExecute();
   void sbLoadCustomImageShapeClick();
   void OpenRecentProject(const QString& path);
   void StartWizardRequest();
