@@ -460,7 +460,7 @@ void TfrmMain::BuildBody() {
   mb->addStretch(1);
   pv->addWidget(m_pnlMapBar);
 
-  m_settingArea = new TktSettingArea(body);
+  m_settingArea = new TktSettingArea(body, m_hostFactory);
   bodyLayout->addWidget(m_settingArea);
 
   m_consoleLog = new QPlainTextEdit(body);

@@ -136,6 +136,23 @@ class TfrmMain : public QMainWindow {
 
   QAction* Action(const QString& objectName) const;
 
+  // --- overlay panels, transforms and positions (frm_main_panels.cpp, frm_main_transforms.cpp)
+  void InfoboxModeDecision(TktKind kind);
+  void WriteInfoboxPreview(TktKind kind);
+  void WriteMarkerPreview(const QString& iconPath, double width, double height);
+  void SetInfoboxFromEditor(TktKind kind, const QString& html);
+  void SetMarkerIcon(const QString& fileName);
+  void TransformClick(TktKind kind, int transform);
+  void sbDuplicateClick(TktKind kind);
+  void sbLatLngClick(TktKind kind);
+  void cboMarkerIconChange(bool widthBox);
+  void edMapTitleChange();
+  void sbLoadCustomImageClick();
+  // Hooks that the style and content dialogs fill in (frm_main_panel_hooks.cpp); their
+  // controls stay disabled until then.
+  void bbInfoBoxEditClick(TktKind kind);
+  void sbLabelStyleClick(TktKind kind);
+  void crmIconIconClicked();
   // --- style dialogs of the map (frm_main_styles.cpp)
   void acEditMapInfoboxStyleExecute();
   void acEditMapBackgroundStyleExecute();
@@ -172,6 +189,19 @@ class TfrmMain : public QMainWindow {
   void SaveSettings();
   void RememberRecentIcon(const QString& iconPath);
   void HandleMapMessage(const TktPageMessage& message);
+  void ConnectKindPanel(TktKind kind);
+  void PanelChanged(TktKind kind);
+  void richInfoboxChange(TktKind kind);
+  void rbRichTextEditorClick(TktKind kind);
+  void rbHTMLEditorClick(TktKind kind);
+  void cboLinkKeyEnter(TktKind kind);
+  void cboLinkTargetSelect(TktKind kind, int index);
+  void TimerKindTimer(TktKind kind);
+  void FillMarkerIcon(const TktMarkerItem& marker);
+  bool HasSelection(TktKind kind);
+  // The panel apply with one more change of the same user act (a position, an icon), so that
+  // the document sees one change.
+  void ApplyPanelWith(TktKind kind, const QString& label, const std::function<bool(TktUserMap&)>& extra);
   void ConnectStyleDialogs();
 
   TktBrowserHostFactory m_hostFactory;

@@ -102,8 +102,16 @@ void TfrmMain::ShowOpenedProject(TktProjectPtr project, const QString& captionPa
 }
 
 void TfrmMain::FillMapProperties() {
-  if (!m_project) return;
   TktLoadingFlag guard(m_loading);
+  if (!m_project) {
+    // A closed project leaves nothing of itself in the block.
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lbMapSize"))) l->clear();
+    if (auto* e = findChild<QLineEdit*>(QStringLiteral("edMapTitle"))) e->clear();
+    m_colorpickBackground->SetColor(Qt::white);
+    for (const char* name : {"cbShowHomeButton", "cbShowZoomControl", "cbZoomDraggable", "cbZoomMouseWheel"})
+      if (auto* cb = findChild<QCheckBox*>(QLatin1String(name))) cb->setChecked(false);
+    return;
+  }
   TktUserMap& map = Doc::Map(*m_project);
   const QSize size = Doc::PublishSize(map);
   if (auto* l = findChild<QLabel*>(QStringLiteral("lbMapSize")))
@@ -118,6 +126,7 @@ void TfrmMain::FillMapProperties() {
 
 void TfrmMain::ClearProject() {
   m_project.reset();
+  FillMapProperties();
   RefillAllLists();
   m_settingArea->ShowBlank();
   RefreshCommandStates();
