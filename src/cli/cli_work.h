@@ -5,12 +5,17 @@
 
 #include "shell/folders.h"
 
+// The template of a command's temporary root, "plotforge-cli-<pid>-XXXXXX" in the temporary
+// folder, so that a later run can tell the folders a killed run left behind (their process no
+// longer exists); those are removed first.
+QString CliWorkRootTemplate();
+
 // The installation beside the program, with the per-user folders in a temporary root, so that
 // a command never touches the editor's own preview folder.
 struct CliWorkFolders {
   QTemporaryDir root;
   TktFolders folders;
-  CliWorkFolders() {
+  CliWorkFolders() : root(CliWorkRootTemplate()) {
     folders = TktFolders::Build(QCoreApplication::applicationDirPath(), root.path());
     folders.CreateUserFolders();
   }

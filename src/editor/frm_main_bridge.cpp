@@ -120,9 +120,3 @@ void TfrmMain::HandleMapMessage(const TktPageMessage& m) {
       OpenWithShell(*m.url);
   }
 }
-
-void TfrmMain::PanelBrowserMessage(const QString& browserName, const QString& text) {
-  // The panels' previews arrive with the panels; until then their words lead nowhere.
-  Q_UNUSED(browserName);
-  Q_UNUSED(text);
-}

@@ -243,6 +243,7 @@ void VisitSettings(TktAppSetting& s, V& v) {
   v.Text(S("FtpDir"), s.FtpSetting.FtpDir);
   v.Text(S("FtpPort"), s.FtpSetting.FtpPort);
   v.Text(S("FtpMode"), s.FtpSetting.FtpMode);
+  v.Bool(S("FtpTls"), s.FtpSetting.FtpTls);
   v.Section(S("RecentProject"));
   v.Recent(s.RecentProject.Items, [](const QString& path) { return QFileInfo(path).isFile(); });
   v.Section(S("RecentlyUsedMap"));

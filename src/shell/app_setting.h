@@ -52,6 +52,8 @@ struct TktFtpSetting {
   QString FtpDir;
   QString FtpPort = QStringLiteral("21");
   QString FtpMode = QStringLiteral("passive");
+  // Explicit TLS (FTPS) when the server offers it.
+  bool FtpTls = false;
 };
 struct TktRecentProjectSetting {
   TktRecentList Items{5};  // full paths of project files

@@ -25,7 +25,11 @@
 #include "dialogs/frm_style_dialog.h"
 #include "dialogs/infobox_small_dialogs.h"
 #include "editor/frm_canvas_size.h"
+#include "editor/frm_lat_lng.h"
 #include "editor/frm_progress.h"
+#include "output/ui/frm_ftp_module.h"
+#include "output/ui/frm_ftp_setting.h"
+#include "output/ui/frm_ftp_small.h"
 #include "editor_fixture.h"
 #include "fake_browser_host.h"
 #include "output/ui/frm_export_map_wizard.h"
@@ -66,6 +70,11 @@ QList<WindowMaker> Windows() {
       {"frmProgress", [] { return std::make_unique<TfrmProgress>(nullptr); }},
       {"frmCanvasSize",
        [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
+      {"frmLatLng", [] { return std::make_unique<TfrmLatLng>(nullptr, 56.25, 112.35); }},
+      {"frmFtpSetting", [] { return std::make_unique<TfrmFtpSetting>(Settings()); }},
+      {"frmFtpModule", [] { return std::make_unique<TfrmFtpModule>(TktFtpUploadRequest(), nullptr); }},
+      {"frmPublishUrl", [] { return std::make_unique<TfrmPublishUrl>(); }},
+      {"frmFtpCreateDirectory", [] { return std::make_unique<TfrmFtpCreateDirectory>(); }},
       {"frmPublishing",
        [] {
          return std::make_unique<TfrmPublishing>(Settings(), QStringLiteral("/tmp/published/"), 1, 0,

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "output/publish.h"
+#include "output/ui/frm_ftp_module.h"
+#include "output/ui/frm_ftp_setting.h"
 #include "shell/app_setting.h"
 #include "shell/drawing.h"
 #include "shell/file_ops.h"
@@ -132,9 +134,6 @@ TfrmPublishing::TfrmPublishing(TktAppSetting& settings, const QString& published
   bbFtpSetting->setObjectName(QStringLiteral("bbFtpSetting"));
   bbUpload = new QPushButton(QStringLiteral("Upload"), this);
   bbUpload->setObjectName(QStringLiteral("bbUpload"));
-  // Not offered until the FTP windows are part of the program.
-  bbFtpSetting->setEnabled(false);
-  bbUpload->setEnabled(false);
   ftpButtons->addWidget(bbFtpSetting);
   ftpButtons->addWidget(bbUpload);
   ftpButtons->addStretch(1);
@@ -255,6 +254,7 @@ void TfrmPublishing::btnCopyClipboardClick() {
   QApplication::clipboard()->setText(mmoEmbedScript->toPlainText());
 }
 
-void TfrmPublishing::bbFtpSettingClick() {}
+// The settings are edited in place: an upload started next uses what was stored on OK.
+void TfrmPublishing::bbFtpSettingClick() { TfrmFtpSetting::Execute(m_settings, this); }
 
-void TfrmPublishing::bbUploadClick() {}
+void TfrmPublishing::bbUploadClick() { StartFtpUpload(m_settings, m_folder, this); }

@@ -33,8 +33,7 @@ class TfrmPublishing : public QDialog {
   void lbPublishFolderClick();
   void cbFullPathEmbedClick();
   void btnCopyClipboardClick();
-  // FTP: the settings dialog and the upload of the published folder. The two buttons stay
-  // disabled until these are given their work.
+  // FTP: the settings dialog, and the upload of the published folder.
   void bbFtpSettingClick();
   void bbUploadClick();
 
