@@ -154,6 +154,13 @@ class TfrmMain : public QMainWindow {
   void SaveSettings();
   void RememberRecentIcon(const QString& iconPath);
   void HandleMapMessage(const TktPageMessage& message);
+  // after a failed open or create: the open project stays when its working copy does
+  void KeepProjectAfterFailedLoad();
+  // links clicked in the map page: opened or refused, said in the status bar
+  void OpenPageLink(const QString& link);
+  // settings file: where it lives when the installation cannot hold it (said once), failed saves
+  void AnnounceSettingsLocation();
+  QString m_settingsNotice;
 
   TktBrowserHostFactory m_hostFactory;
   TktPrompts m_prompts;

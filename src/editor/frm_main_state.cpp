@@ -206,6 +206,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   UpdateCaption();
   m_languageMenu->Build(Folders().LanguageFolder);
   RefreshRecentMenus();
+  QMetaObject::invokeMethod(this, &TfrmMain::AnnounceSettingsLocation, Qt::QueuedConnection);
   PostStartWizardRequest();
   m_settingArea->ShowBlank();
   RefreshCommandStates();

@@ -1,6 +1,7 @@
 #include "editor/prompts.h"
 
 #include "creation/frm_shape_file_import.h"
+#include "shell/file_ops.h"
 
 #include <QDialog>
 #include <QApplication>
@@ -39,5 +40,6 @@ TktPrompts TktPrompts::Interactive() {
     return TfrmShapeFileImport::Execute(parent, shapeFile);
   };
   p.Exec = [](QDialog& dialog) { return dialog.exec(); };
+  p.OpenExternal = [](const QString& target) { OpenWithShell(target); };
   return p;
 }

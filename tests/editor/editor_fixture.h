@@ -21,6 +21,7 @@ struct TktScriptedPrompts {
   QStringList importedShapes;
   QStringList asked;
   QStringList informed;
+  QStringList opened;  // what was handed to the desktop to open
 
   TktPrompts Make() {
     TktPrompts p;
@@ -50,6 +51,7 @@ struct TktScriptedPrompts {
       return renderedShape;
     };
     p.Exec = [](QDialog&) { return 0; };
+    p.OpenExternal = [this](const QString& target) { opened.append(target); };
     return p;
   }
 };

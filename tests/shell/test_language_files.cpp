@@ -1,6 +1,6 @@
 // Keeps the shipped language files in step with the real windows: every window text of every
-// shipped language must land on an existing control and property, and (as a warning) every
-// text a window shows should have a German translation.
+// shipped language must land on an existing control and property, every text a window shows
+// has a German translation, and every window shows it.
 //
 // PF_DUMP_LANGUAGE=<file> writes the built-in texts of all windows below in language-file form,
 // as the start for a new translation.
@@ -128,6 +128,8 @@ class TestLanguageFiles : public QObject {
   void everyKeyLandsOnARealControl_data();
   void everyKeyLandsOnARealControl();
   void germanCoversEveryWindowText();
+  void everyWindowShowsGermanWhenShown_data();
+  void everyWindowShowsGermanWhenShown();
   void englishNeedsNoWindowTexts();
   void cleanupTestCase() { Fixtures().clear(); }
 
@@ -191,8 +193,8 @@ void TestLanguageFiles::everyKeyLandsOnARealControl() {
   }
 }
 
-// Missing translations are reported, not failed: a new control should not stop the build, but
-// the list shows what to add (in language-file form).
+// A text without German translation is a fault: the failure lists what to add, in
+// language-file form.
 void TestLanguageFiles::germanCoversEveryWindowText() {
   TdsLocalization engine;
   QVERIFY(engine.LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
@@ -202,8 +204,33 @@ void TestLanguageFiles::germanCoversEveryWindowText() {
     for (const auto& pair : CollectWindowTexts(window.get()))
       if (!engine.Contains(pair.first) && !NotTranslated(pair.first, pair.second)) missing << pair;
   }
-  if (!missing.isEmpty())
-    qWarning("German texts missing:\n%s", qPrintable(ToXml(missing, QStringLiteral("German"))));
+  QVERIFY2(missing.isEmpty(),
+           qPrintable(QStringLiteral("German texts missing:\n") + ToXml(missing, QStringLiteral("German"))));
+}
+
+// Every window translates itself when it is shown: under German, no text that the German file
+// translates is left in English.
+void TestLanguageFiles::everyWindowShowsGermanWhenShown_data() {
+  QTest::addColumn<int>("index");
+  const QList<WindowMaker> windows = Windows();
+  for (int i = 0; i < windows.size(); ++i) QTest::newRow(qPrintable(windows[i].name)) << i;
+}
+
+void TestLanguageFiles::everyWindowShowsGermanWhenShown() {
+  QFETCH(int, index);
+  TdsLocalization& engine = Localization();
+  QVERIFY(engine.LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
+  struct Restore {
+    ~Restore() { Localization().Clear(); }
+  } restore;
+  std::unique_ptr<QWidget> window = Windows()[index].make();
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  QStringList english;
+  for (const auto& [key, shown] : CollectWindowTexts(window.get()))
+    if (engine.Contains(key) && shown != engine.Value(key)) english << key + QStringLiteral(" = ") + shown;
+  window->hide();
+  QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("left untranslated:\n") + english.join(QLatin1Char('\n'))));
 }
 
 // The built-in texts are English; the English file must not fight them with stale copies.
