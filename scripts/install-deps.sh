@@ -10,7 +10,7 @@ PACKAGES=(
   rapidjson-dev libzip-dev zip unzip libcurl4-openssl-dev libshp-dev zlib1g-dev libgif-dev
   qtkeychain-qt6-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib
+  python3 python3-pyftpdlib python3-openssl openssl vsftpd
   chromium xvfb xauth imagemagick fonts-dejavu-core
 )
 

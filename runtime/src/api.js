@@ -3,6 +3,7 @@ import { UserMap } from './usermap.js';
 import { KINDS, TOOLS } from './kinds.js';
 import { setHosted } from './bridge.js';
 import { obj, int, text } from './values.js';
+import { showFailure } from './failure.js';
 
 // The global `zorvocustom`: the calls of the editor (and of the data file) on the page. Every call
 // takes the editor's argument object, finds its map by "usermap", and ignores what it cannot
@@ -113,7 +114,18 @@ const api = {
     host.dataset.zcMap = String(id);
     const base = host.dataset.base !== undefined ? host.dataset.base : '';
     const responsive = host.dataset.responsive === 'true';
-    const map = new UserMap(host, d, { base, responsive, exportPage: host.dataset.export === 'true' });
+    // A document without a map (a data file that is not one) gets a word instead of a blank box.
+    if (!d.map || typeof d.map !== 'object' || Array.isArray(d.map)) {
+      showFailure(host);
+      return null;
+    }
+    let map;
+    try {
+      map = new UserMap(host, d, { base, responsive, exportPage: host.dataset.export === 'true' });
+    } catch (e) {
+      showFailure(host);
+      throw e;
+    }
     maps.set(id, map);
     if (!document.title) {
       const t = text(obj(obj(d.map).maptitle).text) || text(d.title);

@@ -1,5 +1,6 @@
 import { num, int, text, obj, color, clamp, resolveUrl, rgba } from './values.js';
 import { applyBoxStyle, applyTextStyle, LEGEND_BOX } from './styles.js';
+import { readableSymbol } from './access.js';
 
 // Nine places over the map for the title, the legends and the controls (anchor codes 1 to 9:
 // top left ... bottom right).
@@ -157,7 +158,8 @@ export function createControls(zs, handlers) {
   const style = obj(z.style);
   const bg = color(style.backgroundColor, '#0000FF');
   const border = color(style.borderColor, '#0000FF');
-  const symbol = color(style.symbolColor, '#0000FF');
+  // The stored colours stay as they are; only the drawn symbol changes when it would vanish.
+  const symbol = readableSymbol(bg, color(style.symbolColor, '#0000FF'));
   const el = document.createElement('div');
   el.className = 'zc-controls';
   const make = (cls, label, glyph, fn) => {

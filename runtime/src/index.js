@@ -1,5 +1,6 @@
 import L from './leaflet.js';
 import api from './api.js';
+import { watchForMissingMaps } from './failure.js';
 
 // A page may hold a second copy of the core (an embed inside a published page): the first one
 // keeps the maps it already drew.
@@ -7,6 +8,7 @@ if (!window.zorvocustom || !window.zorvocustom.initUserMap) {
   injectStyle();
   window.L = window.L || L;
   window.zorvocustom = api;
+  watchForMissingMaps();
 }
 
 // The styles travel inside the script, so a page needs one file only.

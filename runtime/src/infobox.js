@@ -1,9 +1,14 @@
 import { int, obj, clamp, word, withBase } from './values.js';
+import { overlayName } from './access.js';
 import { applyInfoboxStyle } from './styles.js';
 import { isHosted, post } from './bridge.js';
 
 // The infobox: one box per map, opened by pointer-over (following the pointer) or by a click
 // (staying where it was opened, with a close button). Its content is the document's HTML.
+// A box opened by pointer-over stays a moment after the pointer leaves its overlay, and for as
+// long as the pointer rests on it, so that its content can be reached; Escape closes it.
+const LEAVE_GRACE_MS = 350;
+
 export class Infobox {
   constructor(container, settings, base) {
     const s = obj(settings);
@@ -42,11 +47,17 @@ export class Infobox {
     for (const ev of ['mousedown', 'touchstart', 'dblclick', 'wheel', 'pointerdown', 'click', 'contextmenu']) {
       this.el.addEventListener(ev, (e) => e.stopPropagation());
     }
-    this.el.addEventListener('keydown', (e) => {
-      if (e.key === 'Escape') {
-        this.hide();
-        if (this.returnFocus) this.returnFocus.focus();
-      }
+    this.linkRow = document.createElement('p');
+    this.linkRow.className = 'zc-infobox-link';
+    this.linkRow.hidden = true;
+    this.el.insertBefore(this.linkRow, this.close);
+    this.el.addEventListener('mouseenter', () => {
+      this.hovered = true;
+      this.cancelHide();
+    });
+    this.el.addEventListener('mouseleave', () => {
+      this.hovered = false;
+      if (!this.pinned) this.hideSoon(this.owner);
     });
     container.appendChild(this.el);
     this.last = null;
@@ -58,9 +69,15 @@ export class Infobox {
 
   // pos: the pointer's position in container pixels.
   show(owner, html, pos, pinned) {
+    this.cancelHide();
     if (this.owner !== owner) {
       this.content.innerHTML = withBase(html, this.base);
+      // The editor writes its pictures without a text: they go with the box's own words, so
+      // screen readers pass over them rather than reading out file names.
+      for (const img of this.content.querySelectorAll('img:not([alt])')) img.alt = '';
       this.owner = owner;
+      this.el.setAttribute('aria-label', overlayName(owner && owner.item) || 'Information');
+      this.setLink(null);
     }
     this.pinned = pinned;
     this.close.hidden = !pinned;
@@ -96,12 +113,45 @@ export class Infobox {
     this.el.style.transform = `translate(${Math.round(x)}px,${Math.round(y)}px)`;
   }
 
+  // The overlay's own link, shown inside its box: the box opens first, the link is one step on.
+  setLink(link) {
+    this.linkRow.textContent = '';
+    this.linkRow.hidden = !link;
+    if (!link) return;
+    const a = document.createElement('a');
+    a.href = link.url;
+    a.textContent = link.label || 'Open link';
+    a.addEventListener('click', (e) => {
+      e.preventDefault();
+      link.open();
+    });
+    this.linkRow.appendChild(a);
+  }
+
+  hideSoon(owner) {
+    if (owner !== undefined && owner !== this.owner) return;
+    this.cancelHide();
+    if (this.hovered) return;
+    this.hideTimer = setTimeout(() => {
+      this.hideTimer = null;
+      if (!this.hovered && !this.pinned) this.hide(owner);
+    }, LEAVE_GRACE_MS);
+  }
+
+  cancelHide() {
+    if (this.hideTimer) clearTimeout(this.hideTimer);
+    this.hideTimer = null;
+  }
+
   hide(owner) {
     if (owner !== undefined && owner !== this.owner) return;
+    this.cancelHide();
+    this.hovered = false;
     this.el.hidden = true;
     this.owner = null;
     this.pinned = false;
     this.content.textContent = '';
+    this.setLink(null);
   }
 
   isOpenFor(owner) {

@@ -1,6 +1,7 @@
 import L from './leaflet.js';
 import { num, text, obj, word, resolveUrl } from './values.js';
 import { applyTextStyle } from './styles.js';
+import { overlayName } from './access.js';
 
 const POSITIONS = ['top', 'bottom', 'left', 'right', 'center'];
 
@@ -110,7 +111,7 @@ export function pointOf(item) {
 }
 
 export function createMarker(item, ctx, interactive) {
-  const hint = text(item.name) || text(obj(item.label).text);
+  const hint = overlayName(item);
   return new FlatMarker(pointOf(item), {
     icon: new MarkerIcon({ item, base: ctx.base, hint }),
     interactive,

@@ -10,8 +10,37 @@ import {
 } from './boxes.js';
 import { Infobox } from './infobox.js';
 import { post, isHosted } from './bridge.js';
+import {
+  createSkipLink, firstControl, followFocus, closeOnEscape, overlayName,
+} from './access.js';
+import {
+  measureHost, responsiveBox, watchResponsive, foldButton, placeFolded, createStrip, watchTouchFit,
+} from './responsive.js';
+import { showFailure } from './failure.js';
 
-const SAFE_LINK = /^(?!\s*(?:javascript|data|vbscript):)/i;
+// Schemes a link may take the visitor to; everything else (javascript:, data:, ...) is dropped.
+const LINK_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
+
+// The address a link leads to, or null when it may not be followed. The scheme is judged as the
+// browser will read it: the URL parser drops leading and trailing C0 controls and blanks and
+// removes tabs and line breaks anywhere, so "\u0001java\tscript:" is a javascript: link. Links
+// without a scheme of their own are relative to the page and are followed.
+export function safeLinkHref(link, base = window.location.href) {
+  const cleaned = String(link).replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, '').replace(/[\t\n\r]/g, '');
+  if (!cleaned) return null;
+  let absolute = null;
+  try {
+    absolute = new URL(cleaned);
+  } catch (e) {
+    absolute = null;
+  }
+  if (absolute) return LINK_SCHEMES.has(absolute.protocol) ? absolute.href : null;
+  try {
+    return new URL(cleaned, base).href;
+  } catch (e) {
+    return null;
+  }
+}
 
 // One map document drawn into one container. Owns the Leaflet map, the overlays by kind and id,
 // the boxes over the map and the infobox.
@@ -39,15 +68,42 @@ export class UserMap {
   build() {
     const m = obj(this.doc.map);
     const div = obj(obj(this.doc.div).style);
-    this.frame = pictureFrame(num(m.width, 0), num(m.height, 0));
-    const boxW = Math.round(num(div.width, 0)) > 0 ? Math.round(num(div.width, 0)) : Math.round(this.frame.width);
-    const boxH = Math.round(num(div.height, 0)) > 0 ? Math.round(num(div.height, 0)) : Math.round(this.frame.height);
-    this.box = { w: boxW, h: boxH, border: Math.max(0, num(div.borderWidth, 0)) };
-
     const host = this.host;
+    // A map without a size of its own takes its picture's, once the picture tells it.
+    let picW = num(m.width, 0);
+    let picH = num(m.height, 0);
+    if (!(picW > 0 && picH > 0) && this.pictureSize) ({ w: picW, h: picH } = this.pictureSize);
+    if (!(picW > 0 && picH > 0) && text(m.src)) {
+      this.measurePicture(resolveUrl(text(m.src), this.base));
+      return;
+    }
+    if (!(picW > 0 && picH > 0)) {
+      // No picture to measure: the container box's size, or nothing worth drawing.
+      picW = num(div.width, 0);
+      picH = num(div.height, 0);
+      if (!(picW > 0 && picH > 0)) {
+        showFailure(host);
+        return;
+      }
+    }
+    this.frame = pictureFrame(picW, picH);
+    let boxW = Math.round(num(div.width, 0)) > 0 ? Math.round(num(div.width, 0)) : Math.round(this.frame.width);
+    let boxH = Math.round(num(div.height, 0)) > 0 ? Math.round(num(div.height, 0)) : Math.round(this.frame.height);
+    this.design = { w: boxW, h: boxH };
+    const border = Math.max(0, num(div.borderWidth, 0));
+
     host.classList.add('zorvocustom');
     host.classList.toggle('zc-export', this.exportPage);
+    host.classList.remove('zc-failed');
     host.textContent = '';
+    if (this.responsive) {
+      host.classList.add('zc-responsive');
+      const measured = measureHost(host);
+      this.ownHeight = measured.ownHeight;
+      ({ w: boxW, h: boxH } = responsiveBox(this.design, border, measured.width, this.ownHeight ? host.clientHeight : 0));
+    }
+    this.box = { w: boxW, h: boxH, border };
+    this.scale = 1;
     const outer = document.createElement('div');
     outer.className = 'zc-frame';
     const st = outer.style;
@@ -74,16 +130,20 @@ export class UserMap {
     mapEl.setAttribute('role', 'region');
     mapEl.setAttribute('aria-label', text(obj(m.maptitle).text) || text(this.doc.title) || 'Map');
     outer.appendChild(mapEl);
+    if (!this.exportPage) host.appendChild(createSkipLink(() => firstControl(this.anchors.layer)));
     host.appendChild(outer);
     this.outer = outer;
     this.mapEl = mapEl;
+    if (this.responsive) {
+      this.strip = createStrip();
+      host.appendChild(this.strip);
+    }
     // Touch has no hover: a tap opens the infobox instead.
     const pointer = (e) => {
       this.touching = e.pointerType === 'touch' || e.type === 'touchstart';
     };
     mapEl.addEventListener('pointerdown', pointer, true);
     mapEl.addEventListener('touchstart', pointer, { capture: true, passive: true });
-    if (this.responsive) this.makeResponsive();
 
     const zs = obj(m.zoom_setting);
     this.zoomSetting = zs;
@@ -105,6 +165,9 @@ export class UserMap {
       maxBoundsViscosity: 1,
       zoomSnap: 1,
       fadeAnimation: false,
+      // Thousands of markers each running a transition make one zoom step take seconds: markers
+      // wait out the zoom hidden and reappear in place.
+      markerZoomAnimation: false,
     });
     for (const [name, z] of Object.entries(PANES)) {
       const pane = this.map.createPane(`zc-${name}`);
@@ -124,7 +187,11 @@ export class UserMap {
     }
 
     this.anchors = createAnchors(mapEl);
+    // Title, buttons and legends come before the overlays in the tab order.
+    mapEl.insertBefore(this.anchors.layer, mapEl.firstChild);
     this.infobox = new Infobox(mapEl, this.doc.infobox, this.base);
+    followFocus(this);
+    this.unwatchEscape = closeOnEscape(this);
     this.buildControls();
     this.setTitle(m.maptitle);
     this.categories = initialCategories(m.categorylegend);
@@ -136,7 +203,53 @@ export class UserMap {
     this.map.on('click', () => {
       if (this.infobox.pinned) this.infobox.hide();
     });
+    if (this.responsive) watchResponsive(this);
+    else watchTouchFit(this);
     if (!src) this.markReady();
+  }
+
+  measurePicture(url) {
+    if (this.measuring) return;
+    this.measuring = true;
+    const img = new Image();
+    img.onload = () => {
+      this.measuring = false;
+      if (this.destroyed) return;
+      if (img.naturalWidth > 0 && img.naturalHeight > 0) {
+        this.pictureSize = { w: img.naturalWidth, h: img.naturalHeight };
+        this.build();
+      } else {
+        showFailure(this.host);
+      }
+    };
+    img.onerror = () => {
+      this.measuring = false;
+      if (!this.destroyed) showFailure(this.host);
+    };
+    img.src = url;
+  }
+
+  // The responsive box got a new size: the picture is fitted into it anew, the view keeps its
+  // centre and zoom level.
+  resizeBox(w, h) {
+    const map = this.map;
+    const center = map.getCenter();
+    const zoom = map.getZoom();
+    this.box.w = w;
+    this.box.h = h;
+    this.outer.style.width = `${w}px`;
+    this.outer.style.height = `${h}px`;
+    this.mapEl.style.width = `${w}px`;
+    this.mapEl.style.height = `${h}px`;
+    map.options.crs = pictureCrs(this.frame, w, h);
+    map.invalidateSize({ pan: false });
+    map.setView(center, zoom, { reset: true });
+  }
+
+  applyDragging() {
+    const on = bool(this.zoomSetting.draggable, true) && !this.touchScroll;
+    if (on) this.map.dragging.enable();
+    else this.map.dragging.disable();
   }
 
   viewOf(m, zs) {
@@ -147,28 +260,6 @@ export class UserMap {
       zoom: num(v.zoom, 1),
       home: { center: L.latLng(num(m.y, 0), num(m.x, 0)), zoom: num(m.zoom, 1) },
     };
-  }
-
-  makeResponsive() {
-    const host = this.host;
-    host.classList.add('zc-responsive');
-    const fullW = this.box.w + 2 * this.box.border;
-    const fullH = this.box.h + 2 * this.box.border;
-    const fit = () => {
-      const avail = host.clientWidth || fullW;
-      const k = avail / fullW;
-      this.outer.style.transformOrigin = '0 0';
-      this.outer.style.transform = k === 1 ? '' : `scale(${k})`;
-      host.style.height = `${fullH * k}px`;
-      this.scale = k;
-    };
-    fit();
-    if (typeof ResizeObserver === 'function') {
-      this.resizeObserver = new ResizeObserver(fit);
-      this.resizeObserver.observe(host);
-    } else {
-      window.addEventListener('resize', fit);
-    }
   }
 
   // A template may draw regions of its own under the overlays (the picture template has none).
@@ -200,9 +291,11 @@ export class UserMap {
   }
 
   destroy() {
+    this.destroyed = true;
     if (this.editor) this.editor.destroy();
     if (this.resizeObserver) this.resizeObserver.disconnect();
-    this.map.remove();
+    if (this.unwatchEscape) this.unwatchEscape();
+    if (this.map) this.map.remove();
     this.host.textContent = '';
   }
 
@@ -256,9 +349,7 @@ export class UserMap {
       if (typeof v[key] === 'boolean') zs[key] = v[key];
     }
     this.applyControlVisibility();
-    const drag = bool(zs.draggable, true);
-    if (drag) this.map.dragging.enable();
-    else this.map.dragging.disable();
+    this.applyDragging();
     if (bool(zs.mouseWheel, true)) this.map.scrollWheelZoom.enable();
     else this.map.scrollWheelZoom.disable();
   }
@@ -271,8 +362,10 @@ export class UserMap {
   }
 
   setCategoryLegend(cl) {
+    if (this.catFold) this.catFold.remove();
     if (this.catEl) this.catEl.remove();
     this.catEl = null;
+    this.catFold = null;
     const c = obj(cl);
     this.catLegend = c;
     const before = this.categories;
@@ -300,7 +393,8 @@ export class UserMap {
         }
       }, true);
       this.stopMapEvents(this.catEl);
-      this.anchors.slot(c.anchor === undefined ? 3 : c.anchor).appendChild(this.catEl);
+      this.catFold = foldButton(this.catEl, 'Categories');
+      placeFolded(this, this.catFold, this.anchors.slot(c.anchor === undefined ? 3 : c.anchor));
     }
     this.applyCategories();
   }
@@ -334,6 +428,7 @@ export class UserMap {
     const show = this.isShown(entry);
     if (entry.legendEl) {
       entry.legendEl.hidden = !show;
+      if (entry.foldEl) entry.foldEl.hidden = !show;
       return;
     }
     if (!entry.layer) return;
@@ -372,7 +467,8 @@ export class UserMap {
         if (this.mode === 'edit') post({ object: 'maplegend', event: 'click', id });
       });
       this.stopMapEvents(entry.legendEl);
-      this.anchors.slot(item.anchor === undefined ? 3 : item.anchor).appendChild(entry.legendEl);
+      entry.foldEl = foldButton(entry.legendEl, text(item.name).trim() || 'Legend');
+      placeFolded(this, entry.foldEl, this.anchors.slot(item.anchor === undefined ? 3 : item.anchor));
     } else {
       entry.layer = this.createLayer(entry);
     }
@@ -414,6 +510,7 @@ export class UserMap {
     this.infobox.hide(entry);
     if (this.editor) this.editor.release(entry);
     if (entry.layer) entry.layer.remove();
+    if (entry.foldEl) entry.foldEl.remove();
     if (entry.legendEl) entry.legendEl.remove();
     this.entries[entry.kind].delete(entry.id);
   }
@@ -486,7 +583,7 @@ export class UserMap {
         const { fillColor, fillOpacity } = areaOptions(item);
         layer.setStyle({ fillColor, fillOpacity });
       }
-      if (!this.infobox.pinned) this.infobox.hide(entry);
+      if (!this.infobox.pinned) this.infobox.hideSoon(entry);
     });
     layer.on('add', () => this.decorate(entry));
     if (KIND[kind].point) {
@@ -498,7 +595,7 @@ export class UserMap {
   decorate(entry) {
     const el = entry.layer._icon || entry.layer._path;
     if (!el) return;
-    const name = text(entry.item.name) || text(obj(entry.item.label).text);
+    const name = overlayName(entry.item);
     if (entry.active) {
       el.setAttribute('tabindex', '0');
       el.setAttribute('role', text(entry.item.link).trim() && !text(entry.item.infobox) ? 'link' : 'button');
@@ -527,8 +624,7 @@ export class UserMap {
   elementPoint(el) {
     const r = el.getBoundingClientRect();
     const m = this.mapEl.getBoundingClientRect();
-    const k = this.scale || 1;
-    return { x: (r.left + r.width / 2 - m.left) / k, y: (r.top + r.height / 2 - m.top) / k };
+    return { x: r.left + r.width / 2 - m.left, y: r.top + r.height / 2 - m.top };
   }
 
   onClick(entry, e) {
@@ -546,35 +642,37 @@ export class UserMap {
     this.activate(entry, this.eventPoint(e), false);
   }
 
-  // What a click, a tap or Enter does in normal mode: show the infobox, follow the link.
+  // What a click, a tap or Enter does in normal mode: an overlay with an infobox opens it (its
+  // link, if it has one, inside the box); an overlay with only a link follows it.
   activate(entry, pos, fromKeyboard) {
     const item = entry.item;
     if (!KIND[entry.kind].links || this.exportPage) return;
     const html = text(item.infobox);
     const link = text(item.link).trim();
-    const pinned = this.infobox.pinned && this.infobox.isOpenFor(entry);
-    if (html && (!this.infobox.hoverMode || fromKeyboard || this.touching || !link)) {
-      if (!pinned || !link) {
-        this.infobox.show(entry, html, pos, true);
-        if (fromKeyboard) {
-          this.infobox.returnFocus = entry.layer._icon || entry.layer._path;
-          this.infobox.focus();
-        }
-        return;
+    if (html) {
+      const wasOpen = this.infobox.isOpenFor(entry);
+      this.infobox.show(entry, html, pos, true);
+      const href = link ? safeLinkHref(link) : null;
+      if (href && (!wasOpen || this.infobox.linkRow.hidden)) {
+        this.infobox.setLink({ url: href, open: () => this.openLink(link, text(item.link_target)) });
       }
+      this.infobox.returnFocus = entry.layer._icon || entry.layer._path;
+      if (fromKeyboard) this.infobox.focus();
+      return;
     }
     if (link) this.openLink(link, text(item.link_target));
   }
 
   openLink(url, target) {
-    if (!SAFE_LINK.test(url)) return;
+    const href = safeLinkHref(url);
+    if (!href) return;
     if (isHosted()) {
       post({ object: 'map', event: 'popup', url });
       return;
     }
     const t = target.trim();
-    if (!t || t === '_self') window.location.href = url;
-    else window.open(url, t, t === '_blank' ? 'noopener' : '');
+    if (!t || t === '_self') window.location.href = href;
+    else window.open(href, t, t === '_blank' ? 'noopener' : '');
   }
 
   reportPoint(entry) {

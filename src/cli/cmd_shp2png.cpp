@@ -12,9 +12,14 @@
 namespace {
 
 QTextStream* g_out = nullptr;
+QTextStream* g_err = nullptr;
 
+// The converter reports its failure as a message beginning "Error: "; that one is an error.
 void printProgress(int32_t, int32_t, int32_t, const char* message, int32_t) {
-  if (message && g_out) *g_out << QString::fromUtf8(message) << "\n" << Qt::flush;
+  if (!message) return;
+  const QString line = QString::fromUtf8(message);
+  QTextStream* stream = line.startsWith(QLatin1String("Error: ")) ? g_err : g_out;
+  if (stream) *stream << line << "\n" << Qt::flush;
 }
 
 // A positive whole number, as the import dialog accepts it.
@@ -82,10 +87,12 @@ int runShp2Png(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 1;
   }
   g_out = &out;
+  g_err = &err;
   int32_t drawn = 0, skipped = 0;
   const int32_t result = convert(0, QFile::encodeName(paths[0]).constData(), QFile::encodeName(paths[1]).constData(), w, h,
                                  1.0, regionColor, borderColor, &drawn, &skipped, printProgress);
   g_out = nullptr;
+  g_err = nullptr;
   library.unload();
   return result == 0 ? 0 : 1;
 }

@@ -141,6 +141,7 @@ TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompt
   BuildToolBar();
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   ConnectPanels();
+  ConnectStyleDialogs();
   m_edits = std::make_unique<TktDocumentEdits>([this] { return m_project.get(); }, *m_crm,
                                                [this] { ReloadMapPage(); });
   connect(m_edits.get(), &TktDocumentEdits::Changed, this, [this] { RefreshCommandStates(); });

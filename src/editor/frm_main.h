@@ -127,6 +127,11 @@ class TfrmMain : public QMainWindow {
 
   QAction* Action(const QString& objectName) const;
 
+  // --- style dialogs of the map (frm_main_styles.cpp)
+  void acEditMapInfoboxStyleExecute();
+  void acEditMapBackgroundStyleExecute();
+  void sbMapTitleStyleClick();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -154,6 +159,7 @@ class TfrmMain : public QMainWindow {
   void SaveSettings();
   void RememberRecentIcon(const QString& iconPath);
   void HandleMapMessage(const TktPageMessage& message);
+  void ConnectStyleDialogs();
   // after a failed open or create: the open project stays when its working copy does
   void KeepProjectAfterFailedLoad();
   // links clicked in the map page: opened or refused, said in the status bar

@@ -5,6 +5,7 @@
 
 #include "model/json_reader.h"
 #include "model/json_writer.h"
+#include "shell/file_ops.h"
 
 static_assert(sizeof(kDataFilePrefix) - 1 == 24, "the reader skips exactly the prefix");
 
@@ -29,18 +30,27 @@ QByteArray DataFileBytes(const TktUserMap& map, bool compact) {
 bool WriteDataFile(const TktUserMap& map, bool compact, const QString& path, QString* error) {
   QSaveFile file(path);
   const QByteArray bytes = DataFileBytes(map, compact);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    return false;
+  QString reason;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    reason = file.errorString();
+  } else if (!WriteFully(file, bytes.constData(), bytes.size(), &reason)) {
+    file.cancelWriting();  // the previous file stays as it was
+  } else if (!file.commit()) {
+    reason = file.errorString();
   }
-  return true;
+  if (reason.isEmpty()) return true;
+  if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+  return false;
 }
 
-std::unique_ptr<TktUserMap> UserMapFromJson(const char* data, size_t size, QString* error) {
+std::unique_ptr<TktUserMap> UserMapFromJson(const char* data, size_t size, QString* error,
+                                            bool* readNothing) {
   auto map = std::make_unique<TktUserMap>();
   TktJsonDocument doc;
   // Text that is not JSON, or not an object, leaves the document at its defaults.
-  if (!doc.Parse(data, size) || !doc.IsObject()) return map;
+  const bool readable = doc.Parse(data, size) && doc.IsObject();
+  if (readNothing) *readNothing = !readable;
+  if (!readable) return map;
   if (!map->LoadFromJson(doc.Root())) {
     if (error) *error = QStringLiteral("The map document holds a member of the wrong type.");
     return nullptr;
@@ -48,17 +58,21 @@ std::unique_ptr<TktUserMap> UserMapFromJson(const char* data, size_t size, QStri
   return map;
 }
 
-std::unique_ptr<TktUserMap> ReadDataFileBytes(const QByteArray& bytes, QString* error) {
+std::unique_ptr<TktUserMap> ReadDataFileBytes(const QByteArray& bytes, QString* error,
+                                              bool* readNothing) {
   const qsizetype length = bytes.size() - 25;
-  if (length <= 0) return std::make_unique<TktUserMap>();
-  return UserMapFromJson(bytes.constData() + 24, size_t(length), error);
+  if (length <= 0) {
+    if (readNothing) *readNothing = true;
+    return std::make_unique<TktUserMap>();
+  }
+  return UserMapFromJson(bytes.constData() + 24, size_t(length), error, readNothing);
 }
 
-std::unique_ptr<TktUserMap> ReadDataFile(const QString& path, QString* error) {
+std::unique_ptr<TktUserMap> ReadDataFile(const QString& path, QString* error, bool* readNothing) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
     return nullptr;
   }
-  return ReadDataFileBytes(file.readAll(), error);
+  return ReadDataFileBytes(file.readAll(), error, readNothing);
 }

@@ -26,11 +26,16 @@ bool WriteDataFile(const TktUserMap& map, bool compact, const QString& path,
 // first value is not an object, gives the default document. A document whose members have the
 // wrong JSON types (or whose list member names are not integers) fails as a whole: the result
 // is null and `error` says why. The caller's document is never touched; it swaps on success.
-std::unique_ptr<TktUserMap> ReadDataFileBytes(const QByteArray& bytes, QString* error = nullptr);
-std::unique_ptr<TktUserMap> ReadDataFile(const QString& path, QString* error = nullptr);
+// `readNothing` (optional) tells whether the default document came from text that could not be
+// read at all.
+std::unique_ptr<TktUserMap> ReadDataFileBytes(const QByteArray& bytes, QString* error = nullptr,
+                                              bool* readNothing = nullptr);
+std::unique_ptr<TktUserMap> ReadDataFile(const QString& path, QString* error = nullptr,
+                                         bool* readNothing = nullptr);
 
 // Loads a document from a bare JSON text (no frame), with the same rules.
-std::unique_ptr<TktUserMap> UserMapFromJson(const char* data, size_t size, QString* error = nullptr);
+std::unique_ptr<TktUserMap> UserMapFromJson(const char* data, size_t size, QString* error = nullptr,
+                                            bool* readNothing = nullptr);
 
 // The frame's parts.
 inline constexpr char kDataFilePrefix[] = "zorvocustom.initUserMap(";  // 24 bytes

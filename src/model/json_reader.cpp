@@ -3,18 +3,20 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
+// Numbers arrive as their text and are converted here: RapidJSON's own conversion gives wrong
+// values for some valid texts (zero with a large exponent, long digit strings).
 constexpr unsigned kParseFlags = rapidjson::kParseStopWhenDoneFlag |
-                                 rapidjson::kParseIterativeFlag |
-                                 rapidjson::kParseFullPrecisionFlag;
+                                 rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag |
+                                 rapidjson::kParseNumbersAsStringsFlag;
 
 constexpr double kMaxReal = std::numeric_limits<double>::max();
 
-// The parser gives NaN or infinity for numbers just past the largest double; the document
-// holds finite numbers only.
+// The document holds finite numbers only.
 double finiteNumber(const TktJsonValue& v) {
   const double d = v.GetDouble();
   if (std::isnan(d)) return 0;
@@ -24,7 +26,169 @@ double finiteNumber(const TktJsonValue& v) {
 std::string_view stringView(const TktJsonValue& v) {
   return std::string_view(v.GetString(), v.GetStringLength());
 }
+
+// Builds the document from the reader's events, turning each number's text into the value.
+class NumberConvertingHandler {
+ public:
+  explicit NumberConvertingHandler(rapidjson::Document& doc) : m_doc(doc) {}
+
+  bool Null() { return m_doc.Null(); }
+  bool Bool(bool b) { return m_doc.Bool(b); }
+  bool Int(int i) { return m_doc.Int(i); }
+  bool Uint(unsigned i) { return m_doc.Uint(i); }
+  bool Int64(int64_t i) { return m_doc.Int64(i); }
+  bool Uint64(uint64_t i) { return m_doc.Uint64(i); }
+  bool Double(double d) { return m_doc.Double(d); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.String(s, n, copy); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.Key(s, n, copy); }
+  bool StartObject() { return m_doc.StartObject(); }
+  bool EndObject(rapidjson::SizeType n) { return m_doc.EndObject(n); }
+  bool StartArray() { return m_doc.StartArray(); }
+  bool EndArray(rapidjson::SizeType n) { return m_doc.EndArray(n); }
+
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    const std::string_view text(s, n);
+    // Integers that fit 64 bits stay integers, as RapidJSON itself keeps them.
+    if (text.find_first_of(".eE") == std::string_view::npos) {
+      if (text.front() == '-') {
+        int64_t i = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), i);
+        if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return m_doc.Int64(i);
+      } else {
+        uint64_t u = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), u);
+        if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return m_doc.Uint64(u);
+      }
+    }
+    double d = 0;
+    if (!ReadJsonNumber(text, d)) {
+      m_tooLarge = true;
+      return false;
+    }
+    return m_doc.Double(d);
+  }
+
+  bool TooLarge() const { return m_tooLarge; }
+
+ private:
+  rapidjson::Document& m_doc;
+  bool m_tooLarge = false;
+};
+
+// JSON number token starting at `at` (grammar of RFC 8259); its length, 0 when none starts there.
+size_t NumberTokenLength(const char* text, size_t size, size_t at) {
+  size_t i = at;
+  const auto digit = [&](size_t k) { return k < size && text[k] >= '0' && text[k] <= '9'; };
+  if (i < size && text[i] == '-') ++i;
+  if (!digit(i)) return 0;
+  if (text[i] == '0') ++i;
+  else while (digit(i)) ++i;
+  if (i < size && text[i] == '.' && digit(i + 1)) {
+    ++i;
+    while (digit(i)) ++i;
+  }
+  if (i < size && (text[i] == 'e' || text[i] == 'E')) {
+    size_t k = i + 1;
+    if (k < size && (text[k] == '+' || text[k] == '-')) ++k;
+    if (digit(k)) {
+      i = k;
+      while (digit(i)) ++i;
+    }
+  }
+  return i - at;
+}
+
+// RapidJSON refuses some valid numbers while scanning them, before their text is handed over
+// (zero with an exponent past 308, integers of more than 308 digits). This rewrites every
+// number with an exponent or a long text that lies within the double range as its shortest
+// exact form, padded with blanks, so that the scanner takes it. Texts inside strings stay as
+// they are. True when anything was rewritten.
+bool ShortenLongNumbers(std::vector<char>& text) {
+  bool changed = false;
+  char* const data = text.data();
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    const char c = data[i];
+    if (c == '"') {
+      for (++i; i < size && data[i] != '"'; ++i)
+        if (data[i] == '\\') ++i;
+      ++i;
+      continue;
+    }
+    const size_t length = (c == '-' || (c >= '0' && c <= '9')) ? NumberTokenLength(data, size, i) : 0;
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    const std::string_view token(data + i, length);
+    double d = 0;
+    if ((length > 24 || token.find_first_of("eE") != std::string_view::npos) && ReadJsonNumber(token, d)) {
+      char shortest[40];
+      auto r = std::to_chars(shortest, shortest + sizeof(shortest) - 2, d);
+      // Keep it a real number: an integer text would be read as an integer.
+      if (std::string_view(shortest, size_t(r.ptr - shortest)).find_first_of(".e") == std::string_view::npos) {
+        *r.ptr++ = 'e';
+        *r.ptr++ = '0';
+      }
+      const size_t n = size_t(r.ptr - shortest);
+      if (n <= length) {
+        std::copy(shortest, shortest + n, data + i);
+        std::fill(data + i + n, data + i + length, ' ');
+        changed = true;
+      }
+    }
+    i += length;
+  }
+  return changed;
+}
 }  // namespace
+
+bool ReadJsonNumber(std::string_view text, double& value) {
+  const char* const first = text.data();
+  const char* const last = first + text.size();
+  double d = 0;
+  const auto r = std::from_chars(first, last, d);
+  if (r.ec == std::errc()) {
+    value = d;
+    return true;
+  }
+  if (r.ec != std::errc::result_out_of_range) return false;
+  // Out of range either way: the number of integer digits it would have when written out tells
+  // a number too small (nearest double: zero of the same sign) from one too large.
+  const bool negative = first != last && *first == '-';
+  const char* p = negative ? first + 1 : first;
+  long long integerDigits = 0, leadingZeros = 0;
+  bool seenNonZero = false, inFraction = false;
+  for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+    if (*p == '.') {
+      inFraction = true;
+      continue;
+    }
+    if (!inFraction) ++integerDigits;
+    if (!seenNonZero) {
+      if (*p == '0') ++leadingZeros;
+      else seenNonZero = true;
+    }
+  }
+  long long exponent = 0;
+  if (p != last) {
+    ++p;
+    bool expNegative = false;
+    if (p != last && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
+    for (; p != last; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000000000LL);
+    if (expNegative) exponent = -exponent;
+  }
+  const long long digits = integerDigits - leadingZeros + exponent;
+  if (digits <= 0) {
+    value = negative ? -0.0 : 0.0;
+    return true;
+  }
+  // Just past the largest double (below 1e309) is the largest double: the writer's 15 digits
+  // round the largest double itself up to such a number. Anything larger cannot be read.
+  if (digits > 309) return false;
+  value = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+  return true;
+}
 
 TktJsonDocument::TktJsonDocument() : m_doc(std::make_unique<rapidjson::Document>()) {}
 TktJsonDocument::~TktJsonDocument() = default;
@@ -38,11 +202,33 @@ bool TktJsonDocument::Parse(const char* data, size_t size) {
   // Parsing a private copy in place leaves decoded strings inside the copy instead of
   // allocating each one again, which makes reading large documents markedly faster.
   m_text.assign(data, data + size);
+  if (parseText()) {
+    m_text.assign(data, data + size);
+    if (ShortenLongNumbers(m_text)) parseText();
+  }
+  m_ok = !m_result.IsError();
+  return m_ok;
+}
+
+bool TktJsonDocument::parseText() {
   m_text.push_back('\0');
   m_doc = std::make_unique<rapidjson::Document>();
-  m_doc->ParseInsitu<kParseFlags>(m_text.data());
-  m_ok = !m_doc->HasParseError();
-  return m_ok;
+  rapidjson::InsituStringStream stream(m_text.data());
+  rapidjson::Reader reader;
+  bool tooLarge = false;
+  auto generate = [&](rapidjson::Document& doc) {
+    NumberConvertingHandler handler(doc);
+    m_result = reader.Parse<kParseFlags>(stream, handler);
+    tooLarge = handler.TooLarge();
+    return !m_result.IsError();
+  };
+  m_doc->Populate(generate);
+  // A number past the largest double stops the parse; report it as the number it is.
+  if (tooLarge) {
+    m_result.Set(rapidjson::kParseErrorNumberTooBig, m_result.Offset());
+    return false;
+  }
+  return m_result.Code() == rapidjson::kParseErrorNumberTooBig;
 }
 
 bool TktJsonDocument::IsObject() const { return m_ok && m_doc->IsObject(); }
@@ -50,10 +236,10 @@ bool TktJsonDocument::IsObject() const { return m_ok && m_doc->IsObject(); }
 const TktJsonValue& TktJsonDocument::Root() const { return *m_doc; }
 
 QString TktJsonDocument::ErrorText() const {
-  if (!m_doc->HasParseError()) return {};
+  if (!m_result.IsError()) return {};
   return QStringLiteral("%1 (at byte %2)")
-      .arg(QString::fromUtf8(rapidjson::GetParseError_En(m_doc->GetParseError())))
-      .arg(m_doc->GetErrorOffset());
+      .arg(QString::fromUtf8(rapidjson::GetParseError_En(m_result.Code())))
+      .arg(m_result.Offset());
 }
 
 const TktJsonValue* FindJsonMember(const TktJsonValue& object, std::string_view name) {

@@ -17,7 +17,9 @@
 using TktJsonValue = rapidjson::Value;
 
 // A parsed JSON text. Parsing skips a UTF-8 byte-order mark, reads the first value only and
-// never recurses (deeply nested input cannot exhaust the stack).
+// never recurses (deeply nested input cannot exhaust the stack). Every number reads as the
+// nearest double (integers that fit 64 bits as integers); a number of 1e309 or more makes the
+// parse fail.
 class TktJsonDocument {
  public:
   TktJsonDocument();
@@ -36,10 +38,19 @@ class TktJsonDocument {
   QString ErrorText() const;
 
  private:
+  // Parses m_text in place; true when the parser's own scan refused a number as too big.
+  bool parseText();
+
   std::vector<char> m_text;  // the parsed text; string values point into it
   std::unique_ptr<rapidjson::Document> m_doc;
+  rapidjson::ParseResult m_result;
   bool m_ok = false;
 };
+
+// The value of a JSON number's text (RFC 8259 grammar) as the nearest double; numbers too small
+// for a double give zero of their sign, numbers past the largest double but below 1e309 the
+// largest double of their sign. False from 1e309 up (and for text that is not a number).
+bool ReadJsonNumber(std::string_view text, double& value);
 
 // First member of `object` called `name`, or nullptr (also when `object` is not an object).
 const TktJsonValue* FindJsonMember(const TktJsonValue& object, std::string_view name);

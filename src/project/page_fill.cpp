@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstring>
+
+#include "shell/file_ops.h"
 
 namespace {
 
@@ -20,12 +23,17 @@ bool ReadTemplate(const QString& path, QString& text, QString* error) {
 
 bool WritePage(const QString& path, const QString& text, QString* error) {
   QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly)) {
-    file.write("\xEF\xBB\xBF", 3);
-    file.write(text.toUtf8());
-    if (file.commit()) return true;
+  const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+  QString reason;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    reason = file.errorString();
+  } else if (!WriteFully(file, bytes.constData(), bytes.size(), &reason)) {
+    file.cancelWriting();
+  } else if (!file.commit()) {
+    reason = file.errorString();
   }
-  if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+  if (reason.isEmpty()) return true;
+  if (error) *error = QStringLiteral("%1: %2").arg(path, reason);
   return false;
 }
 
@@ -35,9 +43,44 @@ QString HtmlEscape(const QString& text) {
   QString result = text;
   result.replace(QLatin1Char('&'), QLatin1String("&amp;"));
   result.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+  result.replace(QLatin1Char('\''), QLatin1String("&#39;"));
   result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
   result.replace(QLatin1Char('>'), QLatin1String("&gt;"));
   return result;
+}
+
+namespace {
+
+// UTF-8 bytes of `text`, percent-encoded except letters, digits, "-._~" and `keep`.
+QString PercentEncode(const QString& text, const char* keep) {
+  static const char kHex[] = "0123456789ABCDEF";
+  QString out;
+  for (const char c : text.toUtf8()) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+                       (b != 0 && std::strchr("-._~", b)) || (b != 0 && std::strchr(keep, b));
+    if (plain) {
+      out += QLatin1Char(c);
+    } else {
+      out += QLatin1Char('%');
+      out += QLatin1Char(kHex[b >> 4]);
+      out += QLatin1Char(kHex[b & 15]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QString PercentEncodeAddress(const QString& address) {
+  // Reserved characters keep their meaning in an address, except the apostrophe.
+  return PercentEncode(address, ":/?#[]@!$&()*+,;=%");
+}
+
+QString PercentEncodePath(const QString& path) {
+  QString slashed = path;
+  slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return PercentEncode(slashed, "/");
 }
 
 QString FillPageText(const QString& templateText, qint64 projectId) {
@@ -52,9 +95,12 @@ QString FillSharePageText(const QString& templateText, qint64 projectId, const T
   QString text = FillPageText(templateText, projectId);
   text.replace(QLatin1String("%_SHARE_TITLE_%"), HtmlEscape(share.title));
   text.replace(QLatin1String("%_SHARE_DESC_%"), HtmlEscape(share.description));
-  text.replace(QLatin1String("%_SHARE_URL_%"), baseAddress + targetName);
+  // Addresses go into attributes: encoded as addresses first, then escaped for the attribute.
+  const QString base = PercentEncodeAddress(baseAddress);
+  text.replace(QLatin1String("%_SHARE_URL_%"), HtmlEscape(base + PercentEncodePath(targetName)));
   if (!share.imagePath.isEmpty()) {
-    text.replace(QLatin1String("%_SHARE_IMAGE_%"), baseAddress + share.imagePath);
+    text.replace(QLatin1String("%_SHARE_IMAGE_%"),
+                 HtmlEscape(base + PercentEncodePath(share.imagePath)));
     text.replace(QLatin1String("%_SHARE_IMAGE_WIDTH_%"), QString::number(share.imageWidth));
     text.replace(QLatin1String("%_SHARE_IMAGE_HEIGHT_%"), QString::number(share.imageHeight));
   } else {

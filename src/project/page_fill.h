@@ -4,8 +4,17 @@
 
 // Filling the page templates of the installation's system folder with a project's values.
 
-// "&", the double quote, "<" and ">" as HTML entities, "&" first; nothing else changes.
+// "&", the double quote, the apostrophe, "<" and ">" as HTML entities, "&" first; nothing else
+// changes. Safe for text and for attribute values in either kind of quotes.
 QString HtmlEscape(const QString& text);
+
+// An address with everything but letters, digits, "-._~" and the reserved characters of
+// addresses (the apostrophe excepted) percent-encoded as UTF-8; "%" stays, so an address that
+// is encoded already stays as it is.
+QString PercentEncodeAddress(const QString& address);
+// A relative path ("\" read as "/") with everything but letters, digits, "-._~" and "/"
+// percent-encoded as UTF-8.
+QString PercentEncodePath(const QString& path);
 
 // The sharing values that the share page templates take.
 struct TktShareValues {

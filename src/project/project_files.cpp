@@ -64,17 +64,28 @@ bool ReplaceFileFrom(const QString& source, const QString& target, QString* erro
     return false;
   }
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     if (error) *error = QStringLiteral("%1: %2").arg(target, out.errorString());
     return false;
   }
-  QByteArray buffer;
+  QString failure;
   for (;;) {
-    buffer = in.read(1 << 20);
+    const QByteArray buffer = in.read(1 << 20);
     if (buffer.isEmpty()) break;
-    if (out.write(buffer) != buffer.size()) break;
+    QString reason;
+    if (!WriteFully(out, buffer.constData(), buffer.size(), &reason)) {
+      failure = QStringLiteral("%1: %2").arg(target, reason);
+      break;
+    }
   }
-  if (in.error() != QFileDevice::NoError) out.cancelWriting();
+  if (failure.isEmpty() && in.error() != QFileDevice::NoError)
+    failure = QStringLiteral("%1: %2").arg(source, in.errorString());
+  // Anything short of the whole copy leaves the previous target as it was.
+  if (!failure.isEmpty()) {
+    out.cancelWriting();
+    if (error) *error = failure;
+    return false;
+  }
   if (!out.commit()) {
     if (error) *error = QStringLiteral("%1: %2").arg(target, out.errorString());
     return false;

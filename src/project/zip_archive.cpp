@@ -281,7 +281,7 @@ bool ExtractEntry(zip_t* za, const PlannedEntry& entry, const QString& target, c
     return false;
   }
   QFile out(path);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
     SetError(error, out.errorString());
     return false;
   }
@@ -306,8 +306,9 @@ bool ExtractEntry(zip_t* za, const PlannedEntry& entry, const QString& target, c
       SetError(error, QStringLiteral("entry larger than declared: %1").arg(entry.relative));
       return false;
     }
-    if (out.write(buffer, n) != n) {
-      SetError(error, out.errorString());
+    QString reason;
+    if (!WriteFully(out, buffer, n, &reason)) {
+      SetError(error, QStringLiteral("%1: %2").arg(entry.relative, reason));
       return false;
     }
     if (progress && declaredTotal > 0) progress(double(written) / double(declaredTotal));

@@ -78,3 +78,20 @@ void OpenWithShell(const QString& target) {
   if (QFileInfo::exists(text)) url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
   QDesktopServices::openUrl(url);
 }
+
+bool WriteFully(QFileDevice& file, const char* data, qint64 size, QString* reason) {
+  qint64 done = 0;
+  while (done < size) {
+    // A short write has no error of its own; the next attempt reports why the rest cannot go.
+    const qint64 n = file.write(data + done, size - done);
+    if (n <= 0) {
+      if (reason) {
+        *reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                       : QStringLiteral("nothing more could be written");
+      }
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDevice;
+
 // Folder helpers shared by every part of the program. Folder arguments end with "/" (or "\"
 // where a stored path still uses it). Failures inside the walks are ignored unless a result
 // is returned.
@@ -26,6 +28,11 @@ void ListFolderTree(const QString& folder, QStringList& list, bool recursive);
 // too and single files that cannot be copied are skipped. False only when the walk itself fails
 // (the source folder cannot be read).
 bool CopyFolderTree(const QString& source, const QString& destination);
+
+// Writes all of `data`, going on after a short write, so that a full disk ends in the system's
+// reason ("No space left on device", in `reason`) and never in a silently shorter file. Open
+// the file Unbuffered: a buffered write fails only when flushed, where Qt has lost the reason.
+bool WriteFully(QFileDevice& file, const char* data, qint64 size, QString* reason = nullptr);
 
 // Asks the desktop to open a file or web address; blank text does nothing.
 void OpenWithShell(const QString& target);

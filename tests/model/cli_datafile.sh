@@ -38,8 +38,15 @@ if "$cli" datafile rewrite "$tmp/missing.js" "$tmp/m-out.js" 2>/dev/null; then f
 
 # JSON that cannot be parsed gives the default document.
 printf 'zorvocustom.initUserMap({"id":5,' > "$tmp/cut.js"
-"$cli" datafile rewrite "$tmp/cut.js" "$tmp/cut-out.js" || fail "cut JSON not loaded as defaults"
+"$cli" datafile rewrite "$tmp/cut.js" "$tmp/cut-out.js" 2> "$tmp/cut-err.txt" || fail "cut JSON not loaded as defaults"
 head -c 32 "$tmp/cut-out.js" | grep -q '^zorvocustom.initUserMap({"id":0,' || fail "cut JSON not default"
+grep -q "nothing could be read from $tmp/cut.js" "$tmp/cut-err.txt" || fail "unreadable input not reported: $(cat "$tmp/cut-err.txt")"
+# Neither is a file that is no data file at all; a readable one says nothing.
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde' > "$tmp/pic.png"
+"$cli" datafile rewrite "$tmp/pic.png" "$tmp/pic-out.js" 2> "$tmp/pic-err.txt" || fail "picture not loaded as defaults"
+grep -q "nothing could be read" "$tmp/pic-err.txt" || fail "picture input not reported"
+"$cli" datafile rewrite "$tmp/in.js" "$tmp/quiet.js" 2> "$tmp/quiet-err.txt"
+[ ! -s "$tmp/quiet-err.txt" ] || fail "readable input gave a message: $(cat "$tmp/quiet-err.txt")"
 
 # Script forms.
 out="$("$cli" datafile script "$tmp/in.js" marker 3)"

@@ -156,7 +156,7 @@ TEST(FuzzReader, KeptInputs) {
       R"({"title":"\ud800","subtitle":"\uDFFF\uD800"})",
       R"({"id":9223372036854775807,"map":{"id":-9223372036854775808}})",
       R"({"id":18446744073709551615})",
-      // Numbers just past the largest double: the parser gives NaN for them.
+      // Numbers just past the largest double (as the writer gives the largest double itself).
       R"({"div":{"style":{"opacity":1.79769313486232E308}}})",
       R"({"map":{"zoom":-1.79769313486232E308,"maptitle":{"anchor":1.79769313486232E308}}})",
       R"({"map":{"zoom_setting":{"homeControl":1.79769313486232E308}}})",

@@ -9,9 +9,47 @@
 
 namespace {
 
-TEST(HtmlEscape, OnlyTheFourCharacters) {
+TEST(HtmlEscape, OnlyTheFiveCharacters) {
   EXPECT_EQ(HtmlEscape("A & B <C>"), "A &amp; B &lt;C&gt;");
-  EXPECT_EQ(HtmlEscape("\"q\" 'a' &amp;"), "&quot;q&quot; 'a' &amp;amp;");
+  // The apostrophe too: a value may stand in an attribute in single quotes.
+  EXPECT_EQ(HtmlEscape("\"q\" 'a' &amp; \u00e9%20"), "&quot;q&quot; &#39;a&#39; &amp;amp; \u00e9%20");
+}
+
+TEST(PercentEncode, AddressesAndPaths) {
+  EXPECT_EQ(PercentEncodeAddress("https://example.test/m/12/"), "https://example.test/m/12/");
+  EXPECT_EQ(PercentEncodeAddress("https://h.test/a b/\"'<>\u00e9?x=1&y=%20#f"),
+            "https://h.test/a%20b/%22%27%3C%3E%C3%A9?x=1&y=%20#f");
+  EXPECT_EQ(PercentEncodePath("mapmedia/share.png"), "mapmedia/share.png");
+  EXPECT_EQ(PercentEncodePath("map media\\100% #1?.png"), "map%20media/100%25%20%231%3F.png");
+}
+
+// A project file is outside input: whatever its share setting and whatever address the sharing
+// service gives, the filled page has exactly the template's markup.
+TEST(FillSharePage, HostileValuesStayInsideTheirAttributes) {
+  const QString templatePath = QStringLiteral(PF_SOURCE_DIR) + "/runtime/templates/zorvocustom_share.html";
+  QTemporaryDir tmp;
+  TktShareValues benign;
+  benign.title = "Harbour";
+  benign.description = "Walk";
+  benign.imagePath = "mapmedia/share.png";
+  benign.imageWidth = 1200;
+  benign.imageHeight = 630;
+  TktShareValues hostile = benign;
+  hostile.title = "x'\"></title><script>alert(1)</script>";
+  hostile.description = "' onmouseover='alert(2)";
+  hostile.imagePath = "a\"><script>alert(3)</script><meta content='.png";
+  const QString hostileBase = "https://h.test/'\"><script>alert(4)</script>/";
+  ASSERT_TRUE(FillSharePageFile(templatePath, tmp.path() + "/good.html", 9, benign, "https://h.test/m/"));
+  ASSERT_TRUE(FillSharePageFile(templatePath, tmp.path() + "/bad.html", 9, hostile, hostileBase));
+  const QString good = QString::fromUtf8(ReadFileBytes(tmp.path() + "/good.html"));
+  const QString bad = QString::fromUtf8(ReadFileBytes(tmp.path() + "/bad.html"));
+  for (const QChar c : {QChar('<'), QChar('>'), QChar('"'), QChar('\'')})
+    EXPECT_EQ(bad.count(c), good.count(c)) << "markup character " << c.toLatin1() << " added";
+  EXPECT_EQ(bad.count("<script"), good.count("<script"));
+  EXPECT_TRUE(bad.contains("content=\"https://h.test/%27%22%3E%3Cscript%3Ealert(4)%3C/script%3E/"
+                           "a%22%3E%3Cscript%3Ealert%283%29%3C/script%3E%3Cmeta%20content%3D%27.png\""))
+      << bad.toStdString();
+  EXPECT_TRUE(bad.contains("&#39; onmouseover=&#39;alert(2)")) << bad.toStdString();
 }
 
 TEST(FillPage, PlaceholdersReplacedAndWrittenWithOneBom) {

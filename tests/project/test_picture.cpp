@@ -104,4 +104,37 @@ TEST(PictureClaims, PixelCapRefusesBeforeDecoding) {
   EXPECT_EQ(size.width, 400);
 }
 
+// 36 megapixels lie within the 64-megapixel cap but past Qt's own default allocation limit
+// (128 MB), which used to refuse them with "Unable to read image data".
+TEST(PictureClaims, EveryPictureWithinTheCapOpens) {
+  QTemporaryDir tmp;
+  {
+    QImage image(6000, 6000, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(tmp.path() + "/big.png"));
+  }
+  TktPictureSize size;
+  QString error;
+  ASSERT_TRUE(ReadPictureSize(tmp.path() + "/big.png", size, &error)) << error.toStdString();
+  EXPECT_EQ(size.width, 6000);
+  EXPECT_EQ(size.height, 6000);
+}
+
+// A refusal names the picture and the reason.
+TEST(PictureClaims, RefusalNamesTheFileAndTheReason) {
+  QTemporaryDir tmp;
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  ASSERT_TRUE(image.save(tmp.path() + "/Harbour Plan.png"));
+  TktPictureSize size;
+  QString error;
+  EXPECT_FALSE(ReadPictureSize(tmp.path() + "/Harbour Plan.png", size, &error, 1000));
+  EXPECT_TRUE(error.startsWith("Harbour Plan.png: ")) << error.toStdString();
+  EXPECT_TRUE(error.contains("too large (40 x 30 pixels")) << error.toStdString();
+  WriteFile(tmp.path() + "/notes.png", "not a picture at all");
+  EXPECT_FALSE(ReadPictureSize(tmp.path() + "/notes.png", size, &error));
+  EXPECT_TRUE(error.startsWith("notes.png: ")) << error.toStdString();
+  EXPECT_GT(error.size(), QString("notes.png: ").size()) << "no reason given";
+}
+
 }  // namespace

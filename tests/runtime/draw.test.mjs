@@ -74,7 +74,7 @@ test('markers: icon with size and anchor, label beside it as plain text', async 
   assert.equal(r.size, '14px');
   assert.ok(r.labelLeft >= 2 && r.labelLeft <= 8, `label right of the icon (${r.labelLeft})`);
   assert.equal(r.tab, '0', 'a marker with a link or infobox is reachable with Tab');
-  assert.equal(r.aria, 'Cafe');
+  assert.equal(r.aria, 'Cafe <i>Blue</i>', 'named by its visible label, which holds the name');
   assert.equal(r.otherTab, null, 'a plain marker is not a tab stop');
 });
 

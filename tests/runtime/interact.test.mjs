@@ -57,9 +57,9 @@ test('hover trigger: the infobox opens over the marker with its style and base, 
   assert.equal(box.color, 'rgb(17, 34, 51)');
   assert.equal(box.opacity, '0.9');
   assert.equal(box.pinned, false);
+  // Leaving the marker for the open picture closes the box after a short grace.
   await view.page.mouse.move(p.x + 200, p.y + 150);
-  box = await view.infobox();
-  assert.equal(box.hidden, true);
+  await view.page.waitForFunction(() => document.querySelector('.zc-infobox').hidden);
   await view.context.close();
 });
 
@@ -115,9 +115,15 @@ test('links open with their target; inside the editor the editor is asked instea
     window.__opened = [];
     window.open = (u, t) => { window.__opened.push([u, t]); return null; };
   });
+  // An overlay with a link and an infobox opens the box first; the link waits inside it.
   const p = await view.at(10, -40);
   await view.page.mouse.move(p.x, p.y - 12);
   await view.page.mouse.click(p.x, p.y - 12);
+  assert.deepEqual(await view.page.evaluate(() => window.__opened), []);
+  const box = await view.infobox();
+  assert.equal(box.hidden, false);
+  assert.equal(box.pinned, true);
+  await view.page.click('.zc-infobox-link a');
   assert.deepEqual(await view.page.evaluate(() => window.__opened), [['https://example.invalid/cafe', '_blank']]);
   await call(view.page, 'setMode', `{"usermap":${PROJECT_ID},"mode":"normal"}`);
   view.take();
@@ -187,15 +193,18 @@ test('category legend in edit mode: everything shows and a click asks the editor
   await view.context.close();
 });
 
+// The marker's accessible name: its visible label, which holds its name.
+const CAFE = 'Cafe <i>Blue</i>';
+
 test('keyboard: Tab reaches the marker with an infobox, Enter opens it, Escape closes it', async () => {
   const view = await pageWith((d) => { d.map.marker['3'].link = ''; });
   await view.page.focus('.zc-button.zc-home');
   let focused = '';
-  for (let i = 0; i < 12 && focused !== 'Cafe'; i++) {
+  for (let i = 0; i < 12 && focused !== CAFE; i++) {
     await view.page.keyboard.press('Tab');
     focused = await view.page.evaluate(() => document.activeElement.getAttribute('aria-label') || '');
   }
-  assert.equal(focused, 'Cafe');
+  assert.equal(focused, CAFE);
   await view.page.keyboard.press('Enter');
   let box = await view.infobox();
   assert.equal(box.hidden, false);
@@ -204,7 +213,7 @@ test('keyboard: Tab reaches the marker with an infobox, Enter opens it, Escape c
   await view.page.keyboard.press('Escape');
   box = await view.infobox();
   assert.equal(box.hidden, true);
-  assert.equal(await view.page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Cafe');
+  assert.equal(await view.page.evaluate(() => document.activeElement.getAttribute('aria-label')), CAFE);
   await view.context.close();
 });
 

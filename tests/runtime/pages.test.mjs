@@ -74,12 +74,15 @@ test('the export page shows the map with its border 8 pixels from the top and le
   await v.context.close();
 });
 
-test('the responsive page scales the map to its container width, keeping the aspect ratio', async () => {
+// The map box inside the 3 px border keeps the designed 800 x 400 proportions.
+const boxHeight = (frameW) => Math.round(((frameW - 6) * 400) / 800) + 6;
+
+test('the responsive page resizes the map to its container width, keeping the aspect ratio', async () => {
   const v = await openMap(browser, site.url('zorvocustom_responsive.html'), { viewport: { width: 403, height: 700 } });
   let b = await frameBox(v.page);
   assert.ok(Math.abs(b.w - 403) < 0.5, `width ${b.w}`);
-  assert.ok(Math.abs(b.h - (406 * 403) / 806) < 0.5, `height ${b.h}`);
-  // The pointer still finds the overlays on the scaled map.
+  assert.ok(Math.abs(b.h - boxHeight(403)) < 0.5, `height ${b.h}`);
+  // The pointer still finds the overlays on the resized map.
   const p = await v.page.evaluate(() => {
     const m = window.zorvocustom.getMap();
     const c = m.map.latLngToContainerPoint([-10, -40]);
@@ -92,9 +95,9 @@ test('the responsive page scales the map to its container width, keeping the asp
   await v.page.setViewportSize({ width: 1000, height: 700 });
   await v.page.waitForFunction(() => Math.abs(document.querySelector('.zc-frame').getBoundingClientRect().width - 1000) < 0.5);
   b = await frameBox(v.page);
-  assert.ok(Math.abs(b.h - (406 * 1000) / 806) < 0.5);
+  assert.ok(Math.abs(b.h - boxHeight(1000)) < 0.5);
   const hostH = await v.page.evaluate(() => document.querySelector('.zorvocustom').getBoundingClientRect().height);
-  assert.ok(Math.abs(hostH - b.h) < 0.5, 'the page flows below the scaled map');
+  assert.ok(Math.abs(hostH - b.h) < 0.5, 'the page flows below the resized map');
   await v.context.close();
 });
 

@@ -14,8 +14,12 @@ export async function grab(page, clip) {
     canvas.height = img.naturalHeight;
     const g = canvas.getContext('2d');
     g.drawImage(img, 0, 0);
-    return { w: canvas.width, h: canvas.height, data: Array.from(g.getImageData(0, 0, canvas.width, canvas.height).data) };
+    const bytes = g.getImageData(0, 0, canvas.width, canvas.height).data;
+    let bin = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { w: canvas.width, h: canvas.height, data: btoa(bin) };
   }, png.toString('base64'));
+  px.data = Buffer.from(px.data, 'base64');
   px.at = (x, y) => {
     const i = (y * px.w + x) * 4;
     return [px.data[i], px.data[i + 1], px.data[i + 2]];

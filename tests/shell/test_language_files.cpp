@@ -20,6 +20,9 @@
 #include "creation/frm_select_custom_map.h"
 #include "creation/frm_shape_file_import.h"
 #include "creation/frm_wizard.h"
+#include "dialogs/frm_infobox_wizard.h"
+#include "dialogs/frm_style_dialog.h"
+#include "dialogs/infobox_small_dialogs.h"
 #include "editor/frm_canvas_size.h"
 #include "editor/frm_progress.h"
 #include "editor_fixture.h"
@@ -47,7 +50,7 @@ std::vector<std::unique_ptr<TktEditorFixture>>& Fixtures() {
 
 // Every window and dialog of the program that carries texts.
 QList<WindowMaker> Windows() {
-  return {
+  QList<WindowMaker> windows = {
       {"frmAbout", [] { return std::make_unique<TfrmAbout>(); }},
       {"frmSelectCustomMap", [] { return std::make_unique<TfrmSelectCustomMap>(-1); }},
       {"frmShapeFileImport", [] { return std::make_unique<TfrmShapeFileImport>(); }},
@@ -62,7 +65,16 @@ QList<WindowMaker> Windows() {
          Fixtures().push_back(std::make_unique<TktEditorFixture>());
          return std::unique_ptr<QWidget>(std::move(Fixtures().back()->window));
        }},
+      {"frmInfoboxWizard", [] { return std::make_unique<TfrmInfoboxWizard>(QString()); }},
+      {"frmFontSize", [] { return std::make_unique<TfrmFontSize>(); }},
+      {"frmFontFamily", [] { return std::make_unique<TfrmFontFamily>(); }},
+      {"frmAddLink", [] { return std::make_unique<TfrmAddLink>(); }},
   };
+  for (TktStyleMember member : StyleMembers())
+    windows.append({QLatin1String(StyleMemberInfo(member).objectName), [member] {
+                      return std::make_unique<TfrmStyleDialog>(member, TktStyleFields(), -1);
+                    }});
+  return windows;
 }
 
 // Texts that stay as they are in every language: names, numbers, signs, texts the program

@@ -62,7 +62,9 @@ TEST(Shp2PngCli, RefusesBadArgumentsAndBadFiles) {
     SCOPED_TRACE(row.fault);
     const CliRun r = cli(row.args);
     EXPECT_EQ(r.status, row.status);
-    EXPECT_TRUE((r.out + r.err).contains(QString::fromLatin1(row.says))) << (r.out + r.err).toStdString();
+    // Errors go to standard error, never to the output.
+    EXPECT_TRUE(r.err.contains(QString::fromLatin1(row.says))) << (r.out + r.err).toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Error"))) << r.out.toStdString();
     EXPECT_FALSE(QFile::exists(png));
   }
 }

@@ -1,0 +1,5 @@
+# Extra link needs of the core folders.
+
+# FTP upload (output/ftp_client.cpp).
+find_package(CURL REQUIRED)
+target_link_libraries(plotforge_core PUBLIC CURL::libcurl)
