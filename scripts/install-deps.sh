@@ -13,6 +13,11 @@ PACKAGES=(
   python3 python3-pyftpdlib python3-openssl openssl vsftpd
   chromium xvfb xauth imagemagick fonts-dejavu-core
 )
+# The fuzzing harnesses' compiler and libFuzzer, only when asked for with PF_FUZZ=1: neither
+# the build nor the tests need them.
+if [ "${PF_FUZZ:-0}" = 1 ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

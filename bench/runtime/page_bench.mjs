@@ -2,7 +2,8 @@
 // and 500 paths, from navigation until the map is drawn and the page idle, against a plain
 // Leaflet page that draws the same objects with default options; then the time of one
 // setMarkers call on that map, and the gzip size of what a published page downloads.
-// Usage: node page_bench.mjs [rounds]   (PF_INSTALL_DIR / PF_SOURCE_DIR as for the tests)
+// Then big maps (big_markers.mjs): 10,000 labelled markers dragged and zoomed, and a long curve.
+// Usage: node page_bench.mjs [rounds] [--big-only]   (PF_INSTALL_DIR / PF_SOURCE_DIR as for the tests)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -14,7 +15,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = process.env.PF_SOURCE_DIR || path.resolve(here, '../..');
 const harness = await import(pathToFileURL(path.join(sourceDir, 'tests/runtime/harness.mjs')).href);
 const { launch, makeSite, sampleDoc, systemDir, PROJECT_ID } = harness;
-const rounds = Number(process.argv[2] || 5);
+const rounds = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) || 5);
+const bigOnly = process.argv.includes('--big-only');
 const require = createRequire(path.join(sourceDir, 'runtime/package.json'));
 const leafletDir = path.dirname(require.resolve('leaflet/dist/leaflet.js'));
 
@@ -122,6 +124,12 @@ const median = (a) => {
   return s[Math.floor(s.length / 2)];
 };
 
+if (bigOnly) {
+  const { runBigMarkers } = await import('./big_markers.mjs');
+  await runBigMarkers({ harness, leafletDir, rounds });
+  process.exit(0);
+}
+
 const site = makeSite(bigDoc(), { withEditor: false });
 const plainUrl = plainPage(site.dir);
 // A second reference: plain Leaflet without 3D transforms, which spares it the thousands of
@@ -176,3 +184,6 @@ try {
   await browser.close();
   site.cleanup();
 }
+
+const { runBigMarkers } = await import('./big_markers.mjs');
+await runBigMarkers({ harness, leafletDir, rounds });

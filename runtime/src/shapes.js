@@ -69,12 +69,20 @@ export const Curve = L.Polyline.extend({
     this._renderer._setPath(this, d);
   },
 
-  // Clipping would cut the spline into pieces with new ends; simplification would move them.
+  // Clipping would cut the spline into pieces with new ends, so the whole curve is kept.
   _clipPoints() {
     this._parts = [this._rings[0] ? this._rings[0].slice() : []];
     if (this._parts[0].length === 0) this._parts = [];
   },
-  _simplifyPoints() {},
+
+  // Points closer together than a pixel or so at the current zoom are dropped before drawing
+  // (a long traced curve has far more than the screen can show); the first and last point always
+  // stay, so the ends and their arrow heads do not move.
+  _simplifyPoints() {
+    const tolerance = this.options.smoothFactor;
+    if (!(tolerance > 0)) return;
+    this._parts = this._parts.map((pts) => (pts.length > 2 ? L.LineUtil.simplify(pts, tolerance) : pts));
+  },
 });
 
 function circleGeometry(points) {

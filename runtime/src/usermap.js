@@ -17,6 +17,7 @@ import {
   measureHost, responsiveBox, watchResponsive, foldButton, placeFolded, createStrip, watchTouchFit,
 } from './responsive.js';
 import { showFailure } from './failure.js';
+import { Clusters, clusteringWanted } from './cluster.js';
 
 // Schemes a link may take the visitor to; everything else (javascript:, data:, ...) is dropped.
 const LINK_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
@@ -198,6 +199,10 @@ export class UserMap {
     this.setCategoryLegend(m.categorylegend);
 
     for (const k of KINDS) this.setItems(k.kind, m[k.kind], true);
+    if (clusteringWanted(zs) && !this.exportPage) {
+      this.clusters = new Clusters(this);
+      this.clusters.update();
+    }
 
     this.map.on('moveend', () => this.reportView());
     this.map.on('click', () => {
@@ -422,10 +427,11 @@ export class UserMap {
     for (const k of KINDS) {
       for (const entry of this.entries[k.kind].values()) this.applyShown(entry);
     }
+    if (this.clusters) this.clusters.update();
   }
 
   applyShown(entry) {
-    const show = this.isShown(entry);
+    const show = this.isShown(entry) && !entry.clustered;
     if (entry.legendEl) {
       entry.legendEl.hidden = !show;
       if (entry.foldEl) entry.foldEl.hidden = !show;
@@ -454,6 +460,7 @@ export class UserMap {
       if (!Number.isInteger(id) || !item || typeof item !== 'object') continue;
       this.setItem(kind, id, item, initial);
     }
+    if (this.clusters && kind === 'marker' && !initial) this.clusters.update();
   }
 
   setItem(kind, id, item, initial) {
@@ -520,6 +527,7 @@ export class UserMap {
     if (!entry) return;
     if (this.selected === entry) this.selected = null;
     this.removeEntry(entry);
+    if (this.clusters && kind === 'marker') this.clusters.update();
   }
 
   select(kind, id) {

@@ -8,11 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <cerrno>
-#include <signal.h>
-#include <unistd.h>
 
 #include "cli/cli_command.h"
+#include "cli/cli_work.h"
 #include "model/overlays.h"
 #include "project/picture.h"
 #include "project/project_ops.h"
@@ -20,42 +18,9 @@
 
 namespace {
 
-const QString kWorkPrefix = QStringLiteral("plotforge-cli-");
-
-// Working folders are named "plotforge-cli-<pid>-XXXXXX" in the temporary folder, so a later
-// run can tell which ones a killed run left behind: those whose process no longer exists.
-// Only real folders of our own user are removed, never a link placed there by someone else.
-void RemoveAbandonedWorkFolders() {
-  const QDir temp(QDir::tempPath());
-  const QFileInfoList entries = temp.entryInfoList({kWorkPrefix + QStringLiteral("*")},
-                                                   QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-  for (const QFileInfo& entry : entries) {
-    const QString rest = entry.fileName().mid(kWorkPrefix.size());
-    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
-    bool isNumber = false;
-    const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&isNumber) : 0;
-    if (!isNumber || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
-    if (entry.isSymLink() || !entry.isDir() || entry.ownerId() != geteuid()) continue;
-    if (kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;  // still running
-    QDir(entry.absoluteFilePath()).removeRecursively();
-  }
-}
-
-// The installation beside the program, with the per-user folders in a temporary root of this
-// process, apart from the editor's own per-user folders.
-struct PrivateFolders {
-  QTemporaryDir root;
-  TktFolders folders;
-  PrivateFolders() : root(MakeRoot()) {
-    folders = TktFolders::Build(QCoreApplication::applicationDirPath(), root.path());
-    folders.CreateUserFolders();
-  }
-  static QString MakeRoot() {
-    RemoveAbandonedWorkFolders();
-    return QDir::tempPath() + QLatin1Char('/') + kWorkPrefix +
-           QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX");
-  }
-};
+// Working folders come from CliWorkFolders: named after this process, and those of killed runs
+// removed first.
+using PrivateFolders = CliWorkFolders;
 
 QString OneLine(const QString& message, const QString& detail) {
   QString line = message;

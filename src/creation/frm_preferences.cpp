@@ -18,11 +18,9 @@
 
 namespace {
 
-// Every stored folder ends with a separator; an empty field therefore becomes the root folder,
-// which the users of these settings then start in.
-QString withFinalSeparator(const QString& text) {
-  return text.isEmpty() ? QStringLiteral("/") : IncludeBackslash(text);
-}
+// Every stored folder ends with a separator. An empty field stays empty, so that the dialogs
+// keep starting in their default folder rather than at the file system's root.
+QString withFinalSeparator(const QString& text) { return IncludeBackslash(text); }
 
 }  // namespace
 
@@ -108,6 +106,7 @@ QLineEdit* TfrmPreferences::AddPathRow(QWidget* page, int row, const QString& ca
   field->setObjectName(QStringLiteral("ed") + name);
   field->setReadOnly(true);
   field->setEnabled(false);
+  field->setPlaceholderText(QStringLiteral("Default folder; click \"...\" to choose one"));
   auto* browse = new QToolButton(page);
   browse->setObjectName(QStringLiteral("bb") + name);
   browse->setText(QStringLiteral("..."));

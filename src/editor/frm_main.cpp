@@ -179,9 +179,12 @@ void TfrmMain::BuildActions() {
   bind("acEditMapProperties", &TfrmMain::acEditMapPropertiesExecute);
   bind("acEditPublishSize", &TfrmMain::acEditPublishSizeExecute);
   bind("acViewRefresh", &TfrmMain::acViewRefreshExecute);
-  bind("acViewPreviewInBrowser", &TfrmMain::acViewRefreshExecute);
+  bind("acViewPreviewInBrowser", &TfrmMain::acViewPreviewInBrowserExecute);
+  bind("acFilePublish", &TfrmMain::acFilePublishExecute);
+  bind("acFileSharing", &TfrmMain::acFileSharingExecute);
   bind("acHelpAbout", &TfrmMain::acHelpAboutExecute);
   bind("acOptionsPreferences", &TfrmMain::acOptionsPreferencesExecute);
+  bind("acOptionsFtpSettings", &TfrmMain::acOptionsFtpSettingsExecute);
 }
 
 void TfrmMain::BuildMenus() {

@@ -108,6 +108,8 @@ class TfrmMain : public QMainWindow {
   void acViewRefreshExecute();
   void acHelpAboutExecute();
   void acOptionsPreferencesExecute();
+  // FTP settings (frm_main_ftp.cpp)
+  void acOptionsFtpSettingsExecute();
   void sbLoadCustomImageShapeClick();
   void OpenRecentProject(const QString& path);
   void StartWizardRequest();
@@ -119,6 +121,13 @@ class TfrmMain : public QMainWindow {
   void colorpickBackgroundChange(const QColor& color);
   // The state that creating a project from a picture ends with (as after opening).
   void ShowOpenedProject(TktProjectPtr project, const QString& captionPath);
+  // Output: publish to a folder, preview in the desktop's browser.
+  void acFilePublishExecute();
+  void acViewPreviewInBrowserExecute();
+  // Sharing: the command, and the map capture its settings dialog offers (set once the
+  // capture window exists; the capture button is disabled without it).
+  void acFileSharingExecute();
+  std::function<QString()> ShareCapture;
 
   // --- the page bridge (console messages of the map page)
   void crmLoadEnd(const QUrl& url, bool ok);
@@ -131,6 +140,10 @@ class TfrmMain : public QMainWindow {
   void acEditMapInfoboxStyleExecute();
   void acEditMapBackgroundStyleExecute();
   void sbMapTitleStyleClick();
+  // --- marker icon chooser (frm_main_icons.cpp): the chosen file name, empty when closed
+  QString ChooseMarkerIcon();
+  // The marker tool's choice: the icon that the next new marker gets.
+  void ChooseNewMarkerIcon();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

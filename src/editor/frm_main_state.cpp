@@ -176,8 +176,7 @@ void TfrmMain::SelectTool(const QString& word) {
       m_settingArea->ShowBlank();
   }
   ReloadMapPage();
-  // The marker icon chooser arrives with its own issue; until then new markers take the
-  // default icon.
+  if (kind && kind->kind == TktKind::Marker) ChooseNewMarkerIcon();
 }
 
 void TfrmMain::OpenBlock(int number) {

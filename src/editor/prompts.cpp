@@ -39,6 +39,7 @@ TktPrompts TktPrompts::Interactive() {
   p.ImportShapeFile = [](QWidget* parent, const QString& shapeFile) {
     return TfrmShapeFileImport::Execute(parent, shapeFile);
   };
+  p.OpenExternal = [](const QString& target) { OpenWithShell(target); };
   p.Exec = [](QDialog& dialog) { return dialog.exec(); };
   p.OpenExternal = [](const QString& target) { OpenWithShell(target); };
   return p;

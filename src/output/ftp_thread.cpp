@@ -7,6 +7,13 @@
 #include "output/ftp_client.h"
 
 namespace {
+std::atomic<int> g_running{0};
+
+struct RunningMark {
+  RunningMark() { ++g_running; }
+  ~RunningMark() { --g_running; }
+};
+
 class StepObserver final : public TktFtpUploadObserver {
  public:
   explicit StepObserver(std::function<void(const TktFtpUploadStep&)> step) : m_step(std::move(step)) {}
@@ -47,17 +54,14 @@ TFtpThread::~TFtpThread() {
   wait();
 }
 
-void TFtpThread::SetConnection(std::unique_ptr<TktFtpClient> client) { m_client = std::move(client); }
+void TFtpThread::SetConnection(std::shared_ptr<TktFtpClient> client) { m_client = std::move(client); }
 
 void TFtpThread::Abandon() {
   m_abandoned = true;
   m_cancel = true;
   setParent(nullptr);
-  if (isRunning()) {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-  } else {
-    deleteLater();
-  }
+  connect(this, &QThread::finished, this, &QObject::deleteLater);
+  if (!isRunning()) deleteLater();  // never started, or already done (a second call is harmless)
 }
 
 bool TFtpThread::Synchronize(std::function<void()> step) {
@@ -77,8 +81,11 @@ bool TFtpThread::Synchronize(std::function<void()> step) {
   return !m_abandoned;
 }
 
+int TFtpThread::Running() { return g_running.load(); }
+
 void TFtpThread::run() {
-  std::unique_ptr<TktFtpClient> client = std::move(m_client);
+  const RunningMark mark;
+  std::shared_ptr<TktFtpClient> client = std::move(m_client);
   auto failed = [this](const QString& error) {
     m_error = error;
     Synchronize([this, error] {

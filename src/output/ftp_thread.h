@@ -28,7 +28,7 @@ class TFtpThread : public QThread {
   ~TFtpThread() override;
 
   // The connection to use (logged in, standing in the folder to upload into).
-  void SetConnection(std::unique_ptr<TktFtpClient> client);
+  void SetConnection(std::shared_ptr<TktFtpClient> client);
   void SetRemoteFolder(const QString& remoteFolder) { m_remoteFolder = remoteFolder; }
   void SetTotal(int total) { m_total = total; }
 
@@ -52,6 +52,9 @@ class TFtpThread : public QThread {
   int Total() const { return m_total; }
   QString ErrorText() const { return m_error; }
 
+  // Workers whose run has not ended yet, in this process (abandoned ones included).
+  static int Running();
+
  protected:
   void run() override;
 
@@ -67,7 +70,7 @@ class TFtpThread : public QThread {
   QString m_remoteFolder;
   int m_total = 0;
   QString m_error;
-  std::unique_ptr<TktFtpClient> m_client;
+  std::shared_ptr<TktFtpClient> m_client;
   std::unique_ptr<QObject> m_home;  // lives on the creating thread; steps are posted to it
   std::atomic<bool> m_cancel{false};
   std::atomic<bool> m_abandoned{false};

@@ -88,6 +88,7 @@ struct Walk {
 
 QStringList ListUploadFiles(const QString& localRoot) {
   QStringList files;
+  if (localRoot.isEmpty()) return files;  // never the working folder by accident
   CollectFiles(localRoot, QString(), files);
   return files;
 }
@@ -96,6 +97,10 @@ TktFtpUploadResult RunFtpUploadWalk(TktFtpClient& client, const QString& localRo
                                     const QString& remoteFolder, int total,
                                     TktFtpUploadObserver& observer, const std::atomic<bool>& cancel,
                                     QString& error) {
+  if (localRoot.isEmpty() || !QFileInfo(localRoot).isDir()) {
+    error = QStringLiteral("The folder to upload does not exist: %1").arg(localRoot);
+    return TktFtpUploadResult::Failed;
+  }
   QString root = QDir::fromNativeSeparators(localRoot);
   if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
   Walk walk{client, root, remoteFolder, total, 1, observer, cancel, error};

@@ -14,6 +14,9 @@ const QString kDataFilePrefix = QStringLiteral("zorvocustomusermap_");
 const QString kIconFolder = QStringLiteral("mapicons/");
 const QString kMediaFolder = QStringLiteral("mapmedia/");
 const QString kMediaReference = QStringLiteral("%_BASE_%mapmedia/");
+// The page's editing script comes from the installation whenever a project is opened or
+// created; project files do not carry it.
+const QString kEditScript = QStringLiteral("zorvocustomedit.js");
 
 // Whole decimal number above 0 that fits a project id; anything else is no id.
 qint64 WholeNumberAboveZero(const QString& text) {
@@ -142,6 +145,7 @@ std::vector<TktArchiveEntry> ProjectArchiveEntries(const QString& workingFolder,
       if (!inIcons && !inMedia) addFolder(name);
       continue;
     }
+    if (name.compare(kEditScript, Qt::CaseInsensitive) == 0) continue;
     if (inIcons || inMedia) {
       if (!keepIcons.contains(name)) continue;
       const int top = (inIcons ? kIconFolder : kMediaFolder).size();

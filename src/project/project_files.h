@@ -33,7 +33,8 @@ struct TktProjectReferences {
   QString shareImagePath;          // the share picture, relative, or empty
 };
 
-// The archive entries of a working folder under the packing rule: everything, except that the
+// The archive entries of a working folder under the packing rule: everything but the page's
+// editing script (the installation supplies it when the project is opened), except that the
 // icon folder holds only referenced icons and the media folder only media that an infobox
 // refers to (without regard to case) and the share picture. References that climb out of the
 // folder are ignored.

@@ -243,6 +243,7 @@ void VisitSettings(TktAppSetting& s, V& v) {
   v.Text(S("FtpDir"), s.FtpSetting.FtpDir);
   v.Text(S("FtpPort"), s.FtpSetting.FtpPort);
   v.Text(S("FtpMode"), s.FtpSetting.FtpMode);
+  v.Bool(S("FtpTls"), s.FtpSetting.FtpTls);
   v.Section(S("RecentProject"));
   v.Recent(s.RecentProject.Items, [](const QString& path) { return QFileInfo(path).isFile(); });
   v.Section(S("RecentlyUsedMap"));
@@ -284,6 +285,8 @@ void VisitSettings(TktAppSetting& s, V& v) {
   v.Int(S("CategoryIndex"), s.SelectCustomMapTemplate.CategoryIndex);
   v.Section(S("CustomColor"));
   v.Colors(s.CustomColor);
+  v.Section(S("ShareSetting"));
+  v.Text(S("ShareServiceUrl"), s.ShareSetting.ShareServiceUrl);
 }
 }  // namespace
 

@@ -52,6 +52,8 @@ struct TktFtpSetting {
   QString FtpDir;
   QString FtpPort = QStringLiteral("21");
   QString FtpMode = QStringLiteral("passive");
+  // Explicit TLS (FTPS) when the server offers it.
+  bool FtpTls = false;
 };
 struct TktRecentProjectSetting {
   TktRecentList Items{5};  // full paths of project files
@@ -94,6 +96,11 @@ struct TktCustomColorSetting {
   // A slot as a colour value; false for an unused slot or a text that is no colour.
   bool SlotColor(int slot, TColor& color) const;
   void SetSlotColor(int slot, TColor color);
+};
+
+// The sharing service that Share uploads to; a team running its own service sets its address.
+struct TktShareServiceSetting {
+  QString ShareServiceUrl = QStringLiteral("http://127.0.0.1:8790");
 };
 
 // Where the settings file lives. Normally "Plotforge.ini" in the installation folder, shared by
@@ -152,6 +159,7 @@ class TktAppSetting {
   TktPreviewReminderSetting PreviewReminder;
   TktCategoryIndexSetting SelectCustomMapTemplate;
   TktCustomColorSetting CustomColor;
+  TktShareServiceSetting ShareSetting;
 
   // Resets every value to its default, then reads the file; a missing file, missing keys and
   // values that are no integer or boolean give the defaults key by key. Recent entries whose

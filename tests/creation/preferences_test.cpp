@@ -49,6 +49,7 @@ class PreferencesTest : public QObject {
       QCOMPARE(field->text(), row.value);
       QVERIFY(field->isReadOnly());
       QVERIFY(!field->isEnabled());
+      QVERIFY(field->placeholderText().contains(QStringLiteral("\"...\"")));  // says how to choose
       QCOMPARE(child<QLabel>(dialog, QStringLiteral("lb") + name)->text(), QString::fromLatin1(row.caption));
       QVERIFY(child<QToolButton>(dialog, QStringLiteral("bb") + name)->isEnabled());
     }
@@ -57,7 +58,7 @@ class PreferencesTest : public QObject {
   void okStoresEveryFolderWithAFinalSeparator_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("afterOk");
-    QTest::newRow("empty becomes the root folder") << QString() << "/";
+    QTest::newRow("empty keeps the default folder") << QString() << QString();
     QTest::newRow("final separator added") << "/srv/maps" << "/srv/maps/";
     QTest::newRow("final separator kept") << "/srv/maps/" << "/srv/maps/";
     QTest::newRow("stored backslash kept") << "D:\\Maps\\" << "D:\\Maps\\";

@@ -126,3 +126,36 @@ test('arrow heads read at a glance on thin lines and grow with the width', async
   }
   await view.context.close();
 });
+
+test('a long curve is drawn through fewer points at the current zoom, its ends where they were', async () => {
+  const n = 5000;
+  const pts = [];
+  for (let i = 0; i < n; i++) {
+    const t = i / (n - 1);
+    pts.push(`${(Math.sin(t * 40) * 30).toFixed(5)},${(t * 300 - 150).toFixed(5)}`);
+  }
+  const doc = plainDoc([]);
+  doc.map.mapcurve = {
+    1: {
+      categoryid: 0, name: 'Trace', points: pts.join(' '),
+      style: { stroke: '#000000', strokeWidth: 2, strokeOpacity: 1, strokeDasharray: 'none', arrowStartType: 0, arrowEndType: 1 },
+    },
+  };
+  const view = await show(doc);
+  const r = await view.page.evaluate(() => {
+    const layer = window.zorvocustom.getMap().entries.mapcurve.get(1).layer;
+    const d = layer._path.getAttribute('d');
+    const nums = d.match(/-?[\d.]+/g).map(Number);
+    const ll = layer.getLatLngs();
+    const first = layer._map.latLngToLayerPoint(ll[0]);
+    const last = layer._map.latLngToLayerPoint(ll[ll.length - 1]);
+    return {
+      segments: (d.match(/C/g) || []).length, start: [nums[0], nums[1]], end: nums.slice(-2),
+      first: [first.x, first.y], last: [last.x, last.y],
+    };
+  });
+  assert.ok(r.segments > 20 && r.segments < n / 5, `${r.segments} segments for ${n} points`);
+  assert.deepEqual(r.start, r.first, 'the curve starts at its first point');
+  assert.deepEqual(r.end, r.last, 'and ends at its last point');
+  await view.context.close();
+});

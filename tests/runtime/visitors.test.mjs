@@ -225,3 +225,47 @@ test('a 0 x 0 map takes its picture\'s own size', async () => {
   assert.deepEqual(r, { map: [800, 400], picture: [800, 400] });
   await v.context.close();
 });
+
+// Markers close together: 24 around (10, -40), 12 around (-30, 100), one alone.
+function crowdDoc(cluster) {
+  const doc = sampleDoc();
+  const m = doc.map;
+  const proto = m.marker['5'];
+  m.marker = {};
+  let id = 1;
+  for (let i = 0; i < 24; i++) m.marker[id++] = { ...proto, categoryid: 0, name: `A${i}`, y: 10 + (i % 5) * 0.3, x: -40 + Math.floor(i / 5) * 0.3 };
+  for (let i = 0; i < 12; i++) m.marker[id++] = { ...proto, categoryid: 0, name: `B${i}`, y: -30 + (i % 4) * 0.3, x: 100 + Math.floor(i / 4) * 0.3 };
+  m.marker[id] = { ...proto, categoryid: 0, name: 'Alone', y: 60, x: 150 };
+  if (cluster !== undefined) m.zoom_setting.cluster = cluster;
+  m.zoom_setting.maxzoomlevel = 9;
+  return doc;
+}
+
+const shownMarkers = (page) => page.evaluate(() => ({
+  markers: document.querySelectorAll('.zc-marker').length,
+  badges: [...document.querySelectorAll('.zc-cluster')].map((b) => Number(b.textContent)).sort((a, b) => a - b),
+}));
+
+test('clustering on: close markers become counted badges; a click on one zooms in on its markers', async () => {
+  const s = site(crowdDoc(true));
+  const v = await openMap(browser, s.url());
+  assert.deepEqual(await shownMarkers(v.page), { markers: 1, badges: [12, 24] });
+  const name = await v.page.evaluate(() => document.querySelector('.zc-cluster').getAttribute('aria-label'));
+  assert.match(name, /^\d+ places, zoom in$/);
+  const before = await v.page.evaluate(() => window.zorvocustom.getMap().map.getZoom());
+  await v.page.click('.zc-cluster');
+  await v.page.waitForFunction((z) => window.zorvocustom.getMap().map.getZoom() > z, before);
+  await v.page.evaluate(() => new Promise((r) => { window.zorvocustom.getMap().map.setZoom(9, { animate: false }); requestAnimationFrame(r); }));
+  const atMax = await shownMarkers(v.page);
+  assert.deepEqual(atMax.badges, [], 'at the deepest zoom every marker is drawn');
+  await v.context.close();
+});
+
+for (const [name, value] of [['clustering off', false], ['a document without the member (an older page\'s data)', undefined]]) {
+  test(`${name}: every marker is drawn`, async () => {
+    const s = site(crowdDoc(value));
+    const v = await openMap(browser, s.url());
+    assert.deepEqual(await shownMarkers(v.page), { markers: 37, badges: [] });
+    await v.context.close();
+  });
+}

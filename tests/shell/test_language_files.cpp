@@ -21,11 +21,20 @@
 #include "creation/frm_shape_file_import.h"
 #include "creation/frm_wizard.h"
 #include "dialogs/frm_infobox_wizard.h"
+#include "dialogs/frm_marker_icon.h"
 #include "dialogs/frm_style_dialog.h"
 #include "dialogs/infobox_small_dialogs.h"
 #include "editor/frm_canvas_size.h"
 #include "editor/frm_progress.h"
+#include "output/ui/frm_ftp_module.h"
+#include "output/ui/frm_ftp_setting.h"
+#include "output/ui/frm_ftp_small.h"
 #include "editor_fixture.h"
+#include "fake_browser_host.h"
+#include "output/ui/frm_preview_reminder.h"
+#include "output/ui/frm_publishing.h"
+#include "output/ui/frm_sharing.h"
+#include "project/catalogues.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/localization.h"
@@ -59,6 +68,23 @@ QList<WindowMaker> Windows() {
       {"frmProgress", [] { return std::make_unique<TfrmProgress>(nullptr); }},
       {"frmCanvasSize",
        [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
+      {"frmFtpSetting", [] { return std::make_unique<TfrmFtpSetting>(Settings()); }},
+      {"frmFtpModule", [] { return std::make_unique<TfrmFtpModule>(TktFtpUploadRequest(), nullptr); }},
+      {"frmPublishUrl", [] { return std::make_unique<TfrmPublishUrl>(); }},
+      {"frmFtpCreateDirectory", [] { return std::make_unique<TfrmFtpCreateDirectory>(); }},
+      {"frmPublishing",
+       [] {
+         return std::make_unique<TfrmPublishing>(Settings(), QStringLiteral("/tmp/published/"), 1, 0,
+                                                 Folders().SystemFolder + QStringLiteral("code.txt"));
+       }},
+      {"frmPreviewReminder", [] { return std::make_unique<TfrmPreviewReminder>(Settings()); }},
+      {"frmShareIntro", [] { return std::make_unique<TfrmShareIntro>(); }},
+      {"frmSharingSetting", [] { return std::make_unique<TfrmSharingSetting>(); }},
+      {"frmSharing",
+       [] {
+         return std::make_unique<TfrmSharing>(1, QStringLiteral("http://127.0.0.1:8790/view/1/ab/"),
+                                              Folders().SystemFolder + QStringLiteral("code.txt"));
+       }},
       // The main window on a private folder table, with a stand-in for the browser.
       {"frmMain",
        [] {
@@ -69,6 +95,12 @@ QList<WindowMaker> Windows() {
       {"frmFontSize", [] { return std::make_unique<TfrmFontSize>(); }},
       {"frmFontFamily", [] { return std::make_unique<TfrmFontFamily>(); }},
       {"frmAddLink", [] { return std::make_unique<TfrmAddLink>(); }},
+      {"frmMarkerIcon",
+       [] {
+         static TktIconCategoryList categories;
+         static TktFakeHosts hosts;
+         return std::make_unique<TfrmMarkerIcon>(Settings(), categories, -1, hosts.Factory());
+       }},
   };
   for (TktStyleMember member : StyleMembers())
     windows.append({QLatin1String(StyleMemberInfo(member).objectName), [member] {
@@ -93,6 +125,8 @@ bool NotTranslated(const QString& key, const QString& text) {
                      "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
                      "|frmShapeFileImport\\.(lbWidthUnit|lbHeightUnit)\\.Caption"
                      "|frmWizard\\.lbVersion\\.Caption"
+                     "|frmPublishing\\.(lbPublishFolder|lbFileMain|lbFileCore|lbFileUserMap|lbFileMap)\\.Caption"
+                     "|frmPublishing\\.edFullPathEmbed\\.Text"
                      ")$"));
   return pattern.match(key).hasMatch();
 }

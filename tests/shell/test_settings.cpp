@@ -61,6 +61,7 @@ void ExpectDefaults(const TktAppSetting& s) {
   EXPECT_TRUE(s.FtpSetting.FtpDir.isEmpty());
   EXPECT_EQ(s.FtpSetting.FtpPort, QStringLiteral("21"));
   EXPECT_EQ(s.FtpSetting.FtpMode, QStringLiteral("passive"));
+  EXPECT_FALSE(s.FtpSetting.FtpTls);
   EXPECT_EQ(s.RecentProject.Items.Count(), 0);
   EXPECT_EQ(s.RecentlyUsedMap.Items.Count(), 0);
   EXPECT_EQ(s.RecentlyUsedIcon.Items.Count(), 0);
@@ -110,6 +111,7 @@ TEST_F(SettingsTest, EveryValueSurvivesSaveAndLoad) {
   s.FtpSetting.FtpDir = QStringLiteral("/www/карта");
   s.FtpSetting.FtpPort = QStringLiteral("2121");
   s.FtpSetting.FtpMode = QStringLiteral("active");
+  s.FtpSetting.FtpTls = true;
   s.RecentProject.Items.Add(project1);
   s.RecentProject.Items.Add(project2);
   s.RecentlyUsedMap.Items.Add(QStringLiteral("1001"));
@@ -142,6 +144,7 @@ TEST_F(SettingsTest, EveryValueSurvivesSaveAndLoad) {
   EXPECT_EQ(t.FtpSetting.FtpDir, s.FtpSetting.FtpDir);
   EXPECT_EQ(t.FtpSetting.FtpPort, QStringLiteral("2121"));
   EXPECT_EQ(t.FtpSetting.FtpMode, QStringLiteral("active"));
+  EXPECT_TRUE(t.FtpSetting.FtpTls);
   EXPECT_EQ(t.RecentProject.Items.Items(), (QStringList{project2, project1}));
   EXPECT_EQ(t.RecentlyUsedMap.Items.Items(), (QStringList{"1002", "1001"}));
   EXPECT_EQ(t.RecentlyUsedIcon.Items.Items(), (QStringList{QStringLiteral("pins/ä pin.svg")}));

@@ -1,0 +1,77 @@
+// Share: the project uploaded to the sharing service and shown with its view links.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+
+#include "editor/document_edits.h"
+#include "editor/frm_main.h"
+#include "editor/frm_progress.h"
+#include "output/share.h"
+#include "output/ui/frm_sharing.h"
+#include "project/project.h"
+#include "shell/app_setting.h"
+#include "shell/folders.h"
+
+void TfrmMain::acFileSharingExecute() {
+  if (!m_project) return;
+  const QString service = m_settings->ShareSetting.ShareServiceUrl.trimmed().isEmpty()
+                              ? DefaultShareServiceUrl()
+                              : m_settings->ShareSetting.ShareServiceUrl.trimmed();
+  if (!InternetLooksAvailable(service)) {
+    m_prompts.Inform(this, ShareMessages::NoInternet);
+    return;
+  }
+  TfrmShareIntro intro(this);
+  if (m_prompts.Exec(intro) != QDialog::Accepted) return;
+
+  const TktFolders& folders = Folders();
+  WriteDataFile();
+  m_project->FillPageTemplate(folders.SystemFolder + QStringLiteral("zorvocustom_export.html"),
+                              folders.PreviewFolder + QStringLiteral("zorvocustom_export.html"));
+
+  const TktShareSetting& share = m_project->UserMap.ShareSetting;
+  TfrmSharingSetting setting(this);
+  const QString picture = share.ImagePath.isEmpty()
+                              ? QString()
+                              : folders.PreviewFolder + QString(share.ImagePath).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  setting.Load(share.Title, share.Desc, picture, share.Width, share.Height);
+  if (ShareCapture) setting.CaptureMap = [this] { return ShareCapture(); };
+  if (m_prompts.Exec(setting) != QDialog::Accepted) return;
+
+  // The share texts belong to the document and are saved with it, also when the upload fails.
+  TktShareSetting stored = share;
+  stored.Title = setting.Title();
+  stored.Desc = setting.Description();
+  stored.ImagePath = QString(setting.PicturePath()).remove(folders.PreviewFolder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  stored.Width = setting.PictureWidth();
+  stored.Height = setting.PictureHeight();
+  Edits().Apply(QStringLiteral("Sharing Setting"),
+                [stored](TktUserMap& map) {
+                  map.ShareSetting = stored;
+                  return true;
+                },
+                TktPageUpdate::Nothing());
+
+  bool progressShown = false;
+  const TktShareOutcome outcome = ShareProject(
+      folders, *m_project, TktShareClient(service), service,
+      [this](int bar) {
+        if (auto* p = qobject_cast<TfrmProgress*>(m_progress.data())) p->SetProgress(bar / 100.0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      },
+      [this, &progressShown] {
+        ShowWorkInProgress(true);
+        progressShown = true;
+      });
+  if (progressShown) ShowWorkInProgress(false);
+  RefreshCommandStates();
+  for (const QString& failed : outcome.filesFailed)
+    ConsoleLog()->appendPlainText(QStringLiteral("share: not uploaded: ") + failed);
+  if (outcome.status != TktShareOutcome::Status::Shared) {
+    if (!outcome.detail.isEmpty()) ConsoleLog()->appendPlainText(QStringLiteral("share: ") + outcome.detail);
+    m_prompts.Inform(this, outcome.message);
+    return;
+  }
+  TfrmSharing result(m_project->ProjectId, outcome.viewBase, folders.SystemFolder + QStringLiteral("code.txt"), this);
+  m_prompts.Exec(result);
+}

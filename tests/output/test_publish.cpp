@@ -1,0 +1,336 @@
+// Publishing a project into a folder: what the published folder holds (pages, icons and media in
+// use), how an older publication in the same folder is updated, the editing view left out of the
+// published data file only, the embed code, and the failures that leave the target as it was.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "model/data_file.h"
+#include "output/publish.h"
+#include "project/project_ops.h"
+#include "project_test_util.h"
+#include "shell/file_ops.h"
+#include "shell/text_helpers.h"
+
+namespace {
+
+class Publish : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_tmp.isValid());
+    folders = TktFolders::Build(m_tmp.path() + "/install/", m_tmp.path() + "/user");
+    folders.CreateUserFolders();
+    for (const QString& page : LayoutPageNames())
+      WriteFile(folders.SystemFolder + page, "<p id=\"%_PROJECT_ID_%\"></p>");
+    WriteFile(folders.SystemFolder + "zorvocustomcore.js", "core installed");
+    WriteFile(folders.SystemFolder + "zorvocustomedit.js", "edit installed");
+    WriteFile(folders.TemplateFolder + "0/zorvocustommap_0.js", "map script");
+    WriteFile(folders.TemplateFolder + "0/zorvocustommapdata_0.js", "map data");
+    WriteFile(folders.TemplateFolder + "0/zorvocustomusermap_0.js",
+              ReadFileBytes(QStringLiteral(PF_SOURCE_DIR) + "/data/content/maps/0/zorvocustomusermap_0.js"));
+    for (int i = 1; i <= 12; ++i)
+      WriteFile(folders.InstallIconFolder + QString("icon%1.svg").arg(i, 3, 10, QChar('0')),
+                QString("<svg id=\"%1\"/>").arg(i).toUtf8());
+    const QString picture = m_tmp.path() + "/pictures/Back Ground.png";
+    QDir().mkpath(QFileInfo(picture).absolutePath());
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(picture));
+    TktOpenResult created = CreateProjectFromPicture(folders, 0, picture, true);
+    ASSERT_TRUE(created.project) << created.detail.toStdString();
+    project = std::move(created.project);
+    target = m_tmp.path() + "/web site/my map/";
+  }
+
+  TktMap& Map() { return project->UserMap.Map; }
+  QString Media(const QString& name) { return folders.MediaFolder + name; }
+
+  // A map that uses two icons (a marker's, a legend key's) and some media in odd letter case.
+  void FillMapThatUsesIconsAndMedia() {
+    TktMarkerItem& marker = Map().Markers.GetOrAdd(3);
+    marker.Icon.Path = "mapicons/icon003.svg";
+    marker.Infobox = "<img src=\"%_base_%mapmedia/PHOTO.PNG\">";
+    TktMapLegendItem& legend = Map().MapLegends.GetOrAdd(1);
+    legend.Items.GetOrAdd(1).Type = kKeyIcon;
+    legend.Items.GetOrAdd(1).Image = "mapicons/icon007.svg";
+    legend.Items.GetOrAdd(2).Type = kKeyBox;  // keeps its default image, which is not an icon in use
+    Map().MapCircles.GetOrAdd(9).Infobox = "<a href=\"%_BASE_%mapmedia/guide.pdf\">guide</a>";
+    Map().MapLabels.GetOrAdd(2).Label.Text = "<img src=\"%_BASE_%mapmedia/label-only.png\">";
+    project->UserMap.ShareSetting.ImagePath = "mapmedia/plotforge-social.png";
+    WriteFile(Media("photo.png"), "photo");
+    WriteFile(Media("guide.pdf"), "guide");
+    WriteFile(Media("label-only.png"), "label");
+    WriteFile(Media("unused.png"), "unused");
+    WriteFile(Media("plotforge-social.png"), "share");
+    WriteFile(Media("nested/deep.png"), "nested");
+  }
+
+  TktPublishResult Run() {
+    TktPublishResult r = PublishProject(folders, *project, target);
+    EXPECT_TRUE(r.ok) << r.detail.toStdString();
+    return r;
+  }
+
+  QString DataFileName() const { return ::DataFileName(project->ProjectId); }
+
+  QTemporaryDir m_tmp;
+  TktFolders folders;
+  std::unique_ptr<TktProject> project;
+  QString target;
+};
+
+TEST_F(Publish, PublishedFolderHoldsOnlyWhatTheMapUses) {
+  FillMapThatUsesIconsAndMedia();
+  const TktPublishResult r = Run();
+  EXPECT_EQ(r.target, QDir(target).absolutePath() + "/");
+  const QStringList expected = {
+      "Back Ground.png",
+      "mapicons/",
+      "mapicons/icon003.svg",
+      "mapicons/icon007.svg",
+      "mapmedia/",
+      "mapmedia/guide.pdf",
+      "mapmedia/photo.png",
+      "mapmedia/plotforge-social.png",
+      "zorvocustom.html",
+      "zorvocustom_responsive.html",
+      "zorvocustomcore.js",
+      "zorvocustommap_0.js",
+      "zorvocustommapdata_0.js",
+      DataFileName(),
+  };
+  QStringList sorted = expected;
+  sorted.sort();
+  EXPECT_EQ(TreeOf(target), sorted);
+  EXPECT_EQ(ReadFileBytes(target + "mapmedia/photo.png"), "photo") << "found whatever the letter case";
+  EXPECT_EQ(ReadFileBytes(target + "mapicons/icon007.svg"), "<svg id=\"7\"/>");
+  // The working copy itself is untouched apart from its data file.
+  EXPECT_TRUE(QFileInfo(folders.PreviewFolder + "zorvocustom_left.html").isFile());
+  EXPECT_TRUE(QFileInfo(folders.PreviewFolder + "zorvocustomedit.js").isFile());
+  EXPECT_EQ(QDir(folders.PreviewIconFolder).entryList(QDir::Files).size(), 12);
+  // No staging folder is left beside the target.
+  EXPECT_EQ(QDir(m_tmp.path() + "/web site").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"my map"});
+}
+
+TEST_F(Publish, MapWithoutMarkersOrIconKeysPublishesNoIconFolder) {
+  TktMapLegendItem& legend = Map().MapLegends.GetOrAdd(1);
+  legend.Items.GetOrAdd(1).Type = kKeyLine;
+  Map().MapLabels.GetOrAdd(4).Label.Text = "%_BASE_%mapmedia/label-only.png";
+  WriteFile(Media("label-only.png"), "label");
+  Run();
+  EXPECT_FALSE(QFileInfo::exists(target + "mapicons"));
+  EXPECT_FALSE(QFileInfo::exists(target + "mapmedia")) << "media named only by a label are not published";
+  EXPECT_TRUE(QFileInfo(target + "zorvocustom.html").isFile());
+}
+
+TEST_F(Publish, MarkerWithMissingIconLeavesNoEmptyIconFolder) {
+  Map().Markers.GetOrAdd(1).Icon.Path = "mapicons/gone.svg";
+  Map().Markers.GetOrAdd(2).Icon.Path = "../../outside.svg";
+  WriteFile(m_tmp.path() + "/outside.svg", "outside");
+  Run();
+  EXPECT_FALSE(QFileInfo::exists(target + "mapicons"));
+  EXPECT_FALSE(QFileInfo::exists(m_tmp.path() + "/web site/outside.svg"));
+}
+
+TEST_F(Publish, OlderPublicationIsUpdatedAndItsUnusedIconsAndMediaRemoved) {
+  FillMapThatUsesIconsAndMedia();
+  WriteFile(target + "zorvocustom.html", "older page");
+  WriteFile(target + "zorvocustom_left.html", "older layout page");
+  WriteFile(target + "zorvocustomedit.js", "older editing script");
+  WriteFile(target + "mapicons/icon003.svg", "older icon");
+  WriteFile(target + "mapicons/icon099.svg", "no longer used");
+  WriteFile(target + "mapicons/set/old.svg", "no longer used");
+  WriteFile(target + "mapmedia/old-photo.png", "no longer used");
+  WriteFile(target + "index.html", "the user's own page");
+  WriteFile(target + "images/logo.png", "the user's own picture");
+  Run();
+  EXPECT_EQ(ReadFileBytes(target + "zorvocustom.html"),
+            ReadFileBytes(folders.PreviewFolder + "zorvocustom.html"));
+  EXPECT_EQ(ReadFileBytes(target + "mapicons/icon003.svg"), "<svg id=\"3\"/>");
+  EXPECT_EQ(QDir(target + "mapicons").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            (QStringList{"icon003.svg", "icon007.svg"}));
+  EXPECT_EQ(QDir(target + "mapmedia").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            (QStringList{"guide.pdf", "photo.png", "plotforge-social.png"}));
+  EXPECT_FALSE(QFileInfo::exists(target + "zorvocustom_left.html"));
+  EXPECT_FALSE(QFileInfo::exists(target + "zorvocustomedit.js"));
+  EXPECT_EQ(ReadFileBytes(target + "index.html"), "the user's own page");
+  EXPECT_EQ(ReadFileBytes(target + "images/logo.png"), "the user's own picture");
+}
+
+TEST_F(Publish, OlderIconFolderRemovedWhenTheMapNoLongerUsesIcons) {
+  WriteFile(target + "mapicons/icon001.svg", "older icon");
+  WriteFile(target + "mapmedia/old.png", "older media");
+  Run();
+  EXPECT_FALSE(QFileInfo::exists(target + "mapicons"));
+  EXPECT_FALSE(QFileInfo::exists(target + "mapmedia"));
+}
+
+TEST_F(Publish, EditingViewOnlyInTheWorkingCopy) {
+  TktZoomSettingEditing& editing = Map().ZoomSetting.Editing;
+  ASSERT_FALSE(editing.EditingView) << "a new project has no editing view yet";
+  editing.Zoom = 3;
+  editing.X = 12.5;
+  project->Modified = false;
+  Run();
+  const QByteArray published = ReadFileBytes(target + DataFileName());
+  const QByteArray preview = ReadFileBytes(PreviewDataFilePath(folders, *project));
+  EXPECT_FALSE(published.contains("\"editing\"")) << published.constData();
+  EXPECT_TRUE(preview.contains("\"editing\"")) << preview.constData();
+  EXPECT_TRUE(editing.EditingView);
+  EXPECT_TRUE(project->Modified);
+  const auto reread = ReadDataFile(target + DataFileName());
+  ASSERT_TRUE(reread);
+  EXPECT_FALSE(reread->Map.ZoomSetting.Editing.EditingView);
+}
+
+TEST_F(Publish, ExportPageIsPublishedOnceItExists) {
+  Run();
+  EXPECT_FALSE(QFileInfo::exists(target + "zorvocustom_export.html"));
+  WriteFile(folders.PreviewFolder + "zorvocustom_export.html", "export page");
+  Run();
+  EXPECT_EQ(ReadFileBytes(target + "zorvocustom_export.html"), "export page");
+}
+
+TEST_F(Publish, EditingScriptNeverPublishedNorSaved) {
+  Run();
+  EXPECT_FALSE(QFileInfo::exists(target + "zorvocustomedit.js"));
+  const QString file = m_tmp.path() + "/saved.pf5";
+  ASSERT_TRUE(SaveProjectFile(folders, *project, file).ok);
+  QStringList names;
+  ASSERT_TRUE(ListArchive(file, names));
+  EXPECT_FALSE(names.contains("zorvocustomedit.js")) << names.join(' ').toStdString();
+  EXPECT_TRUE(names.contains("zorvocustomcore.js"));
+
+  // Opened again, the installation's editing script is back in the working copy.
+  TktOpenResult opened = OpenProjectFile(folders, file, true);
+  ASSERT_TRUE(opened.project);
+  EXPECT_EQ(ReadFileBytes(folders.PreviewFolder + "zorvocustomedit.js"), "edit installed");
+}
+
+TEST_F(Publish, OlderProjectFileThatCarriesTheEditingScriptStillOpens) {
+  const QString tree = m_tmp.path() + "/older/";
+  WriteFile(tree + "zorvocustomusermap_77.js", "zorvocustom.initUserMap({\"title\":\"older\"});");
+  WriteFile(tree + "zorvocustomedit.js", QByteArray(331 * 1024, 'x'));
+  const QString file = m_tmp.path() + "/older.pf5";
+  ASSERT_TRUE(PackArchive(ArchiveEntriesOfFolder(tree), file));
+  TktOpenResult opened = OpenProjectFile(folders, file, true);
+  ASSERT_TRUE(opened.project) << opened.detail.toStdString();
+  EXPECT_EQ(opened.project->UserMap.Title, "older");
+  EXPECT_EQ(ReadFileBytes(folders.PreviewFolder + "zorvocustomedit.js"), "edit installed");
+  ASSERT_TRUE(SaveProjectFile(folders, *opened.project, file).ok);
+  QStringList names;
+  ASSERT_TRUE(ListArchive(file, names));
+  EXPECT_FALSE(names.contains("zorvocustomedit.js"));
+}
+
+TEST_F(Publish, TargetThatCannotBeMadeGivesTheMessageAndRestoresTheView) {
+  WriteFile(m_tmp.path() + "/a file", "not a folder");
+  target = m_tmp.path() + "/a file/map/";
+  const TktPublishResult r = PublishProject(folders, *project, target);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Unable to publish map!");
+  EXPECT_EQ(PublishFailureText(r), "Unable to publish map!");
+  EXPECT_TRUE(Map().ZoomSetting.Editing.EditingView);
+  EXPECT_TRUE(project->Modified);
+  EXPECT_TRUE(ReadFileBytes(PreviewDataFilePath(folders, *project)).contains("\"editing\""));
+}
+
+TEST_F(Publish, TargetInsideTheWorkingCopyIsRefused) {
+  const auto before = TreeOf(folders.PreviewFolder);
+  for (const QString& inside : {folders.PreviewFolder, folders.PreviewFolder + "mapmedia/",
+                                folders.PreviewFolder + "sub/../"}) {
+    const TktPublishResult r = PublishProject(folders, *project, inside);
+    EXPECT_FALSE(r.ok) << inside.toStdString();
+    EXPECT_EQ(r.message, "Unable to publish map!");
+    EXPECT_EQ(TreeOf(folders.PreviewFolder), before) << inside.toStdString();
+  }
+}
+
+TEST_F(Publish, FileThatCannotBePlacedIsNamedAndOthersStay) {
+  // A folder of the user's where the publication has a page: never deleted for it.
+  QDir().mkpath(target + "zorvocustom.html/inside");
+  WriteFile(target + "zorvocustom.html/inside/keep.txt", "keep");
+  const TktPublishResult r = PublishProject(folders, *project, target);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedFiles, QStringList{"zorvocustom.html"});
+  EXPECT_EQ(PublishFailureText(r),
+            "Unable to publish map!\n\nThese files could not be written:\nzorvocustom.html");
+  EXPECT_EQ(ReadFileBytes(target + "zorvocustom.html/inside/keep.txt"), "keep");
+  EXPECT_TRUE(QFileInfo(target + "zorvocustomcore.js").isFile());
+}
+
+TEST(PublishedTree, IncompleteTreeNamesTheFilesNotWritten) {
+  QTemporaryDir tmp;
+  const QString work = tmp.path() + "/work/";
+  WriteFile(work + "page.html", "page");
+  WriteFile(work + "core.js", "core");
+  const QString out = tmp.path() + "/out/";
+  QDir().mkpath(out + "core.js");  // in the way of the copy
+  const TktPublishedTree tree = PreparePublishedTree(work, {}, out);
+  EXPECT_FALSE(tree.ok);
+  EXPECT_EQ(tree.failedFiles, QStringList{"core.js"});
+  EXPECT_EQ(ReadFileBytes(out + "page.html"), "page");
+}
+
+TEST(PublishedTree, ProgressRunsToTheEnd) {
+  QTemporaryDir tmp;
+  const QString work = tmp.path() + "/work/";
+  for (int i = 0; i < 5; ++i) WriteFile(work + QString("f%1.txt").arg(i), "x");
+  QList<double> seen;
+  const TktPublishedTree tree =
+      PreparePublishedTree(work, {}, tmp.path() + "/out", [&seen](double f) { seen.append(f); });
+  EXPECT_TRUE(tree.ok);
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_DOUBLE_EQ(seen.last(), 1.0);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+struct EmbedCase {
+  const char* name;
+  bool fullPath;
+  const char* address;
+  bool responsive;
+  const char* expected;
+};
+
+class EmbedCode : public ::testing::TestWithParam<EmbedCase> {};
+
+TEST_P(EmbedCode, TemplateFilled) {
+  QTemporaryDir tmp;
+  const QString code = tmp.path() + "/code.txt";
+  WriteFile(code,
+            "\xEF\xBB\xBF<div id=\"m_%_PROJECT_ID_%\" data-r=\"%_RESPONSIVEMAP_%\"></div>\r\n"
+            "<script src=\"%_BASE_%core.js\"></script><script src=\"%_BASE_%u_%_PROJECT_ID_%.js\"></script>\n"
+            "%_project_id_%\n");
+  const EmbedCase& c = GetParam();
+  const QString base = EmbedBaseAddress(c.fullPath, QString::fromUtf8(c.address));
+  EXPECT_EQ(EmbedCodeText(code, 4321, base, c.responsive), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Publish, EmbedCode,
+    ::testing::Values(
+        EmbedCase{"relative", false, "https://example.com/map", false,
+                  "<div id=\"m_4321\" data-r=\"false\"></div>\n"
+                  "<script src=\"core.js\"></script><script src=\"u_4321.js\"></script>\n%_project_id_%"},
+        EmbedCase{"full_path_gets_one_slash", true, "  https://example.com/map  ", true,
+                  "<div id=\"m_4321\" data-r=\"true\"></div>\n"
+                  "<script src=\"https://example.com/map/core.js\"></script>"
+                  "<script src=\"https://example.com/map/u_4321.js\"></script>\n%_project_id_%"},
+        EmbedCase{"full_path_with_slash_kept", true, "https://example.com/map/", false,
+                  "<div id=\"m_4321\" data-r=\"false\"></div>\n"
+                  "<script src=\"https://example.com/map/core.js\"></script>"
+                  "<script src=\"https://example.com/map/u_4321.js\"></script>\n%_project_id_%"}),
+    [](const ::testing::TestParamInfo<EmbedCase>& info) { return std::string(info.param.name); });
+
+TEST(EmbedCodeFile, MissingTemplateGivesNoCode) {
+  EXPECT_TRUE(EmbedCodeText("/no/such/code.txt", 1, QString(), false).isEmpty());
+}
+
+}  // namespace
