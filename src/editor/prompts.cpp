@@ -41,6 +41,5 @@ TktPrompts TktPrompts::Interactive() {
   };
   p.OpenExternal = [](const QString& target) { OpenWithShell(target); };
   p.Exec = [](QDialog& dialog) { return dialog.exec(); };
-  p.OpenExternal = [](const QString& target) { OpenWithShell(target); };
   return p;
 }

@@ -27,8 +27,6 @@ struct TktPrompts {
   std::function<void(const QString& target)> OpenExternal;
   // Runs a modal dialog and returns its result code.
   std::function<int(QDialog& dialog)> Exec;
-  // Hands an address or a local file to the desktop (the default browser, mail program...).
-  std::function<void(const QString& target)> OpenExternal;
 
   static TktPrompts Interactive();
 };
