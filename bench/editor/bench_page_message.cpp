@@ -1,13 +1,15 @@
 // One page message round trip (console message in, set call out) with a document of 5,000
-// overlays. The handling must not grow with the document: no data file rewrite and no list
+// overlays, and the panels' selection fill and typing with 10,000. The handling must not grow with the document: no data file rewrite and no list
 // refill per message. Run by hand: <build>/bench/bench_editor_page_message
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include "editor/doc_access.h"
+#include "editor/setting_area.h"
 #include "editor/side_bar.h"
 #include "editor_fixture.h"
 #include "model/user_map.h"
@@ -72,6 +74,43 @@ void BM_PageNewOverlay(benchmark::State& state) {
   state.counters["overlays"] = double(state.range(0));
 }
 BENCHMARK(BM_PageNewOverlay)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// Selecting an entry and filling its panel (the list click) with 10,000 overlays: must stay
+// under one frame (16 ms); nothing is applied and nothing but the select call is sent.
+void BM_SelectAndFillPanel(benchmark::State& state) {
+  TktBenchWindow w(int(state.range(0)));
+  TktFakeBrowserHost& crm = w.fixture.crm();
+  TfrmMain& window = *w.fixture.window;
+  int i = 0;
+  for (auto _ : state) {
+    w.rects->setCurrentRow(w.rects->count() - 1 - (i++ % 100));
+    window.ListClick(TktKind::MapRect);
+  }
+  if (!w.Unchanged() || Doc::Modified(*window.Project())) state.SkipWithError("filling applied");
+  crm.Scripts.clear();
+  state.counters["overlays"] = double(state.range(0));
+}
+BENCHMARK(BM_SelectAndFillPanel)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Typing in a panel field (the name edit): one set call per change, no data file rewrite, no
+// page reload, with 10,000 overlays.
+void BM_TypeInPanelField(benchmark::State& state) {
+  TktBenchWindow w(int(state.range(0)));
+  TktFakeBrowserHost& crm = w.fixture.crm();
+  TfrmMain& window = *w.fixture.window;
+  w.rects->setCurrentRow(w.rects->count() - 1);
+  window.ListClick(TktKind::MapRect);
+  QLineEdit* name = window.SettingArea().Panel(TktKind::MapRect).edName;
+  crm.Scripts.clear();
+  const int loads = int(crm.Loads.size());
+  qint64 typed = 0;
+  for (auto _ : state) name->setText(QStringLiteral("Field %1").arg(++typed));
+  if (!w.Unchanged() || crm.Scripts.size() != typed || crm.Loads.size() != loads)
+    state.SkipWithError("a change did more than one set call");
+  crm.Scripts.clear();
+  state.counters["overlays"] = double(state.range(0));
+}
+BENCHMARK(BM_TypeInPanelField)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -232,7 +232,9 @@ for (const { kind, call } of KINDS) {
     const p = arg(a);
     const map = target(p);
     const id = int(p.id, NaN);
-    if (map && Number.isInteger(id)) map.select(kind, id);
+    // "ids": several entries selected together in the editor's list; "id" is the one it shows.
+    const ids = Array.isArray(p.ids) ? p.ids.map((n) => int(n, NaN)).filter(Number.isInteger) : [];
+    if (map && Number.isInteger(id)) map.select(kind, id, ids);
   });
 }
 

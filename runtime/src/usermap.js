@@ -530,7 +530,9 @@ export class UserMap {
     if (this.clusters && kind === 'marker') this.clusters.update();
   }
 
-  select(kind, id) {
+  select(kind, id, others = []) {
+    for (const e of this.alsoSelected || []) this.markSelected(e, false);
+    this.alsoSelected = [];
     const entry = kind && this.entries[kind] ? this.entries[kind].get(id) : null;
     if (this.selected && this.selected !== entry) this.markSelected(this.selected, false);
     this.selected = entry || null;
@@ -541,6 +543,13 @@ export class UserMap {
     if (this.editor && this.mode === 'edit') this.editor.select(entry);
     else this.markSelected(entry, true);
     if (entry.layer && entry.layer.bringToFront) entry.layer.bringToFront();
+    // Entries selected together with this one in the editor's list are only marked.
+    for (const other of others) {
+      const e = this.entries[kind].get(other);
+      if (!e || e === entry) continue;
+      this.markSelected(e, true);
+      this.alsoSelected.push(e);
+    }
   }
 
   markSelected(entry, on) {

@@ -16,8 +16,7 @@ namespace {
 
 // Runs f on the document's list of the kind.
 template <class F>
-decltype(auto) WithList(TktUserMap& map, TktKind kind, F&& f) {
-  TktMap& m = map.Map;
+decltype(auto) WithMapList(TktMap& m, TktKind kind, F&& f) {
   switch (kind) {
     case TktKind::Marker: return f(m.Markers);
     case TktKind::MapLabel: return f(m.MapLabels);
@@ -29,6 +28,11 @@ decltype(auto) WithList(TktUserMap& map, TktKind kind, F&& f) {
     case TktKind::MapCircle: break;
   }
   return f(m.MapCircles);
+}
+
+template <class F>
+decltype(auto) WithList(TktUserMap& map, TktKind kind, F&& f) {
+  return WithMapList(map.Map, kind, std::forward<F>(f));
 }
 
 QString NewName(TktKind kind, qint32 id) { return QLatin1String(KindInfo(kind).namePrefix) + QString::number(id); }
@@ -134,6 +138,9 @@ qint32 IdAt(TktUserMap& map, TktKind kind, int index) {
 bool Exists(TktUserMap& map, TktKind kind, qint32 id) {
   return WithList(map, kind, [id](auto& list) { return list.FindById(id) != nullptr; });
 }
+int IndexOf(TktUserMap& map, TktKind kind, qint32 id) {
+  return WithList(map, kind, [id](auto& list) { return list.IndexOfId(id); });
+}
 QString Name(TktUserMap& map, TktKind kind, qint32 id) {
   return WithList(map, kind, [id](auto& list) {
     const auto* item = list.FindById(id);
@@ -171,6 +178,26 @@ bool Delete(TktUserMap& map, TktKind kind, qint32 id) {
   });
 }
 
+int CountIn(TktMap& holder, TktKind kind) {
+  return WithMapList(holder, kind, [](auto& list) { return list.Count(); });
+}
+qint32 NextId(TktUserMap& map, TktKind kind) {
+  return WithList(map, kind, [](auto& list) { return qint32(list.NextId()); });
+}
+bool PasteItem(TktUserMap& map, TktKind kind, TktMap& holder, int index, qint32 id) {
+  return WithList(map, kind, [&](auto& list) {
+    auto& from = WithMapList(holder, kind, [&](auto& l) -> decltype(list)& {
+      if constexpr (std::is_same_v<std::decay_t<decltype(l)>, std::decay_t<decltype(list)>>) return l;
+      else return list;  // never taken: both lists are of the kind's type
+    });
+    if (&from == &list || index < 0 || index >= from.Count() || list.FindById(id)) return false;
+    auto& item = list.GetOrAdd(id);
+    item = from.Item(index);
+    item.Id = id;
+    if (item.CategoryId != 0 && !map.Map.CategoryLegend.CategoryItems.FindById(item.CategoryId)) item.CategoryId = 0;
+    return true;
+  });
+}
 int CategoryCount(TktUserMap& map) { return map.Map.CategoryLegend.CategoryItems.Count(); }
 qint32 CategoryIdAt(TktUserMap& map, int index) { return map.Map.CategoryLegend.CategoryItems.Item(index).Id; }
 QString CategoryNameAt(TktUserMap& map, int index) { return map.Map.CategoryLegend.CategoryItems.Item(index).Name; }

@@ -12,6 +12,7 @@
 
 class TktProject;
 class TktUserMap;
+struct TktMap;
 struct TktPageMessage;
 
 // The editor's one road into the document records: every read and write of the open project
@@ -84,6 +85,8 @@ std::array<bool, 4> ZoomFlags(TktUserMap& map);
 int Count(TktUserMap& map, TktKind kind);
 qint32 IdAt(TktUserMap& map, TktKind kind, int index);
 bool Exists(TktUserMap& map, TktKind kind, qint32 id);
+// Position of the item in its list, or -1.
+int IndexOf(TktUserMap& map, TktKind kind, qint32 id);
 QString Name(TktUserMap& map, TktKind kind, qint32 id);
 void SetName(TktUserMap& map, TktKind kind, qint32 id, const QString& name);
 qint32 Category(TktUserMap& map, TktKind kind, qint32 id);
@@ -91,6 +94,12 @@ void SetCategory(TktUserMap& map, TktKind kind, qint32 id, qint32 category);
 // The item's script form ("7":{...}).
 QString EntryText(TktUserMap& map, TktKind kind, qint32 id);
 bool Delete(TktUserMap& map, TktKind kind, qint32 id);
+// Pasting: the number of items of a kind in a holder of overlays, the id a new item of the kind
+// gets, and a copy of the holder's index-th item added under that id (its category is dropped
+// when the document has no such category).
+int CountIn(TktMap& holder, TktKind kind);
+qint32 NextId(TktUserMap& map, TktKind kind);
+bool PasteItem(TktUserMap& map, TktKind kind, TktMap& holder, int index, qint32 id);
 // Categories of the category legend, in order: id and name.
 int CategoryCount(TktUserMap& map);
 qint32 CategoryIdAt(TktUserMap& map, int index);

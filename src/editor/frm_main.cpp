@@ -25,6 +25,7 @@
 #include "editor/color_button.h"
 #include "editor/document_edits.h"
 #include "editor/main_style.h"
+#include "editor/recovery_writer.h"
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
 #include "project/catalogues.h"
@@ -145,6 +146,8 @@ TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompt
   m_edits = std::make_unique<TktDocumentEdits>([this] { return m_project.get(); }, *m_crm,
                                                [this] { ReloadMapPage(); });
   connect(m_edits.get(), &TktDocumentEdits::Changed, this, [this] { RefreshCommandStates(); });
+  ConnectEditHistory();
+  StartRecovery();
   UpdateCaption();
   RefreshCommandStates();
 }
@@ -225,6 +228,7 @@ void TfrmMain::BuildMenus() {
 
   QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
   edit->setObjectName(QStringLiteral("miEdit"));
+  BuildEditCommands(edit);
   edit->addAction(act("acEditMapProperties"));
   edit->addAction(act("acEditPublishSize"));
   edit->addAction(act("acEditMapBackgroundStyle"));
@@ -466,7 +470,7 @@ void TfrmMain::BuildBody() {
   mb->addStretch(1);
   pv->addWidget(m_pnlMapBar);
 
-  m_settingArea = new TktSettingArea(body);
+  m_settingArea = new TktSettingArea(body, m_hostFactory);
   bodyLayout->addWidget(m_settingArea);
 
   m_consoleLog = new QPlainTextEdit(body);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "editor/browser_host.h"
 #include "editor/doc_access.h"
@@ -36,6 +37,8 @@ class TktInstalledList;
 class TktIconCategoryList;
 struct TktStartChoice;
 struct TktPageMessage;
+struct TktRestored;
+class TktRecoveryWriter;
 
 enum class TktPreviewLayout { Normal, Left, Center, Right };
 
@@ -136,6 +139,37 @@ class TfrmMain : public QMainWindow {
 
   QAction* Action(const QString& objectName) const;
 
+  // --- undo, redo, clipboard and several items at once (frm_main_edit.cpp)
+  void acEditUndoExecute();
+  void acEditRedoExecute();
+  void acEditCutExecute();
+  void acEditCopyExecute();
+  void acEditPasteExecute();
+  void acEditDeleteExecute();
+  // Ids of the selected entries of a kind's list, top to bottom.
+  QList<qint32> SelectedIds(TktKind kind) const;
+  // Selects these entries of the kind's list (the last one fills the panel) and opens its block.
+  void SelectEntries(TktKind kind, const QList<qint32>& ids);
+  // Deletes several overlays of a kind as one undo step.
+  void DeleteSeveral(TktKind kind, const QList<qint32>& ids, const QString& label);
+  TktRecoveryWriter& Recovery() const { return *m_recovery; }
+  // --- overlay panels, transforms and positions (frm_main_panels.cpp, frm_main_transforms.cpp)
+  void InfoboxModeDecision(TktKind kind);
+  void WriteInfoboxPreview(TktKind kind);
+  void WriteMarkerPreview(const QString& iconPath, double width, double height);
+  void SetInfoboxFromEditor(TktKind kind, const QString& html);
+  void SetMarkerIcon(const QString& fileName);
+  void TransformClick(TktKind kind, int transform);
+  void sbDuplicateClick(TktKind kind);
+  void sbLatLngClick(TktKind kind);
+  void cboMarkerIconChange(bool widthBox);
+  void edMapTitleChange();
+  void sbLoadCustomImageClick();
+  // Hooks that the style and content dialogs fill in (frm_main_panel_hooks.cpp); their
+  // controls stay disabled until then.
+  void bbInfoBoxEditClick(TktKind kind);
+  void sbLabelStyleClick(TktKind kind);
+  void crmIconIconClicked();
   // --- style dialogs of the map (frm_main_styles.cpp)
   void acEditMapInfoboxStyleExecute();
   void acEditMapBackgroundStyleExecute();
@@ -172,6 +206,31 @@ class TfrmMain : public QMainWindow {
   void SaveSettings();
   void RememberRecentIcon(const QString& iconPath);
   void HandleMapMessage(const TktPageMessage& message);
+  void BuildEditCommands(QMenu* edit);
+  void ConnectEditHistory();
+  void RefreshEditCommands();
+  void ShowRestored(const TktRestored& what);
+  void ShowSelectionInPage(TktKind kind);
+  std::optional<TktKind> SelectionKind() const;
+  int m_pasteCount = 0;
+  // recovery copies (frm_main_recovery.cpp)
+  void StartRecovery();
+  bool OfferRecovery();
+  void DiscardRecovery();
+  std::unique_ptr<TktRecoveryWriter> m_recovery;
+  void ConnectKindPanel(TktKind kind);
+  void PanelChanged(TktKind kind);
+  void richInfoboxChange(TktKind kind);
+  void rbRichTextEditorClick(TktKind kind);
+  void rbHTMLEditorClick(TktKind kind);
+  void cboLinkKeyEnter(TktKind kind);
+  void cboLinkTargetSelect(TktKind kind, int index);
+  void TimerKindTimer(TktKind kind);
+  void FillMarkerIcon(const TktMarkerItem& marker);
+  bool HasSelection(TktKind kind);
+  // The panel apply with one more change of the same user act (a position, an icon), so that
+  // the document sees one change.
+  void ApplyPanelWith(TktKind kind, const QString& label, const std::function<bool(TktUserMap&)>& extra);
   void ConnectStyleDialogs();
   // after a failed open or create: the open project stays when its working copy does
   void KeepProjectAfterFailedLoad();

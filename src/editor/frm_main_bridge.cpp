@@ -114,9 +114,3 @@ void TfrmMain::HandleMapMessage(const TktPageMessage& m) {
     if (m.url) OpenPageLink(*m.url);
   }
 }
-
-void TfrmMain::PanelBrowserMessage(const QString& browserName, const QString& text) {
-  // The panels' previews arrive with the panels; until then their words lead nowhere.
-  Q_UNUSED(browserName);
-  Q_UNUSED(text);
-}

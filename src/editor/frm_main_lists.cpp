@@ -1,4 +1,4 @@
-// The side bar's overlay lists and the minimal kind panels: refill, list click, apply, delete.
+// The side bar's overlay lists: refill and delete.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,94 +32,15 @@ void TfrmMain::RefillList(TktKind kind) {
   m_sideBar->UpdateOpenedBlock();
 }
 
-void TfrmMain::ListClick(TktKind kind) {
-  const TktKindInfo& info = KindInfo(kind);
-  QListWidget* list = m_sideBar->List(kind);
-  QListWidgetItem* entry = list->currentItem();
-  if (!entry || !entry->isSelected()) return;
-  const TktOverlayObject tag = TktSideBar::Tag(entry);
-  TktKindPanel& panel = m_settingArea->Panel(kind);
-  if (tag.kind == QLatin1String(info.word) && m_project) {
-    TktUserMap& map = Doc::Map(*m_project);
-    if (Doc::Exists(map, kind, tag.id)) {
-      {
-        TktLoadingFlag guard(m_loading);
-        panel.edName->setText(Doc::Name(map, kind, tag.id));
-        panel.edName->setToolTip(panel.edName->text());
-        FillCategoryBox(panel.cboCategory, Doc::Category(map, kind, tag.id));
-      }
-      if (m_editMode && m_currentTool == QLatin1String("edit") && info.hasSelectCall)
-        m_edits->SendScript(PageCalls::SelectItem(info, Doc::ProjectId(*m_project), tag.id));
-    }
-    m_settingArea->ShowKind(kind);
-    RefreshCommandStates();
-  }
-  panel.sbox->update();
-  if (kind != TktKind::MapCircle && panel.sbox->isVisible()) panel.sbox->setFocus();
-  m_sideBar->UpdateDeleteButtons(kind);
-}
-
-void TfrmMain::FillCategoryBox(QComboBox* box, qint32 categoryId) {
-  box->clear();
-  box->addItem(QStringLiteral("No Category"), 0);
-  if (m_project) {
-    TktUserMap& map = Doc::Map(*m_project);
-    for (int i = 0; i < Doc::CategoryCount(map); ++i)
-      box->addItem(Doc::CategoryNameAt(map, i), Doc::CategoryIdAt(map, i));
-  }
-  box->addItem(QStringLiteral("Add New..."), 0);
-  int selected = 0;
-  for (int i = 0; i < box->count() - 1; ++i)
-    if (box->itemData(i).toInt() == categoryId) {
-      selected = i;
-      break;
-    }
-  box->setCurrentIndex(selected);
-}
-
-void TfrmMain::ApplyPanel(TktKind kind) {
-  QListWidget* list = m_sideBar->List(kind);
-  QListWidgetItem* entry = list->currentItem();
-  if (!entry || !m_project) return;
-  const TktOverlayObject tag = TktSideBar::Tag(entry);
-  TktKindPanel& panel = m_settingArea->Panel(kind);
-  const QString name = panel.edName->text();
-  const qint32 category = panel.cboCategory->currentData().toInt();
-  panel.edName->setToolTip(name);
-  entry->setText(name);
-  m_edits->Apply(
-      QStringLiteral("Edit %1").arg(QLatin1String(KindInfo(kind).menuCaption)),
-      [&](TktUserMap& map) {
-        if (!Doc::Exists(map, kind, tag.id)) return false;
-        Doc::SetName(map, kind, tag.id, name);
-        Doc::SetCategory(map, kind, tag.id, category);
-        return true;
-      },
-      TktPageUpdate::SendItem(kind, tag.id));
-}
-
-void TfrmMain::ConnectPanels() {
-  for (const TktKindInfo& info : OverlayKinds()) {
-    const TktKind kind = info.kind;
-    TktKindPanel& panel = m_settingArea->Panel(kind);
-    auto changed = [this, kind] {
-      if (m_loading || !m_sideBar->List(kind)->currentItem()) return;
-      ApplyPanel(kind);
-    };
-    connect(panel.edName, &QLineEdit::textChanged, this, changed);
-    connect(panel.cboCategory, &QComboBox::activated, this, [this, kind, changed](int index) {
-      // The last entry, "Add New...", opens the category list (arrives with the category work).
-      if (index == m_settingArea->Panel(kind).cboCategory->count() - 1) return;
-      changed();
-    });
-  }
-}
-
 void TfrmMain::DeleteSelected(TktKind kind) {
   const TktKindInfo& info = KindInfo(kind);
   QListWidget* list = m_sideBar->List(kind);
   QListWidgetItem* entry = list->currentItem();
   if (!entry || !entry->isSelected() || !m_project) return;
+  if (SelectedIds(kind).size() > 1) {
+    acEditDeleteExecute();
+    return;
+  }
   if (m_prompts.Ask(this, QLatin1String(info.askOne), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   const qint32 id = TktSideBar::Tag(entry).id;
@@ -146,6 +67,7 @@ void TfrmMain::DeleteAll(TktKind kind) {
   if (!m_project || list->count() == 0) return;
   if (m_prompts.Ask(this, QLatin1String(info.askAll), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
+  TktDocumentEdits::Group group(*m_edits, QStringLiteral("Delete all %1").arg(QLatin1String(info.caption)));
   for (int row = list->count() - 1; row >= 0; --row) {
     const qint32 id = TktSideBar::Tag(list->item(row)).id;
     m_sideBar->RemoveEntry(kind, row);

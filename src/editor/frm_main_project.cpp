@@ -90,6 +90,7 @@ void TfrmMain::KeepProjectAfterFailedLoad() {
 
 void TfrmMain::ShowOpenedProject(TktProjectPtr project, const QString& captionPath) {
   m_project = std::move(project);
+  m_edits->ResetHistory(Doc::Modified(*m_project));
   RefillAllLists();
   FillMapProperties();
   m_settingArea->ShowBlank();
@@ -110,8 +111,16 @@ void TfrmMain::ShowOpenedProject(TktProjectPtr project, const QString& captionPa
 }
 
 void TfrmMain::FillMapProperties() {
-  if (!m_project) return;
   TktLoadingFlag guard(m_loading);
+  if (!m_project) {
+    // A closed project leaves nothing of itself in the block.
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lbMapSize"))) l->clear();
+    if (auto* e = findChild<QLineEdit*>(QStringLiteral("edMapTitle"))) e->clear();
+    m_colorpickBackground->SetColor(Qt::white);
+    for (const char* name : {"cbShowHomeButton", "cbShowZoomControl", "cbZoomDraggable", "cbZoomMouseWheel"})
+      if (auto* cb = findChild<QCheckBox*>(QLatin1String(name))) cb->setChecked(false);
+    return;
+  }
   TktUserMap& map = Doc::Map(*m_project);
   const QSize size = Doc::PublishSize(map);
   if (auto* l = findChild<QLabel*>(QStringLiteral("lbMapSize")))
@@ -126,6 +135,9 @@ void TfrmMain::FillMapProperties() {
 
 void TfrmMain::ClearProject() {
   m_project.reset();
+  m_edits->ResetHistory(false);
+  DiscardRecovery();
+  FillMapProperties();
   RefillAllLists();
   m_settingArea->ShowBlank();
   RefreshCommandStates();
@@ -142,7 +154,9 @@ void TfrmMain::SaveProject(const QString& path) {
     return;
   }
   m_settings->RecentProject.Items.Add(saved);
-  Doc::SetModified(*m_project, false);
+  // The saved state is where undo clears the modified flag again.
+  m_edits->MarkSaved();
+  DiscardRecovery();
   Doc::SetProjectPath(*m_project, saved);
   RefreshCommandStates();
   RefreshRecentMenus();
@@ -232,6 +246,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     m_crm->Load(kBlank);
     EmptyFolder(Folders().PreviewFolder);
   }
+  DiscardRecovery();
   SaveSettings();
   event->accept();
 }

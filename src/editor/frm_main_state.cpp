@@ -60,6 +60,7 @@ void TfrmMain::RefreshCommandStates() {
   m_pnlCrmEdit->setEnabled(editing);
   for (QToolButton* b : m_toolButtons) b->setEnabled(editing);
   for (QAction* a : m_menuAddOverlay->actions()) a->setEnabled(editing);
+  RefreshEditCommands();
 }
 
 void TfrmMain::RefreshRecentMenus() {
@@ -182,6 +183,8 @@ void TfrmMain::SelectTool(const QString& word) {
 void TfrmMain::OpenBlock(int number) {
   m_sideBar->OpenBlock(number);
   if (QWidget* panel = m_settingArea->Shown()) panel->update();
+  // Cut, copy and delete act on the open block's list.
+  RefreshEditCommands();
 }
 
 void TfrmMain::acEditMapPropertiesExecute() {
@@ -206,7 +209,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   m_languageMenu->Build(Folders().LanguageFolder);
   RefreshRecentMenus();
   QMetaObject::invokeMethod(this, &TfrmMain::AnnounceSettingsLocation, Qt::QueuedConnection);
-  PostStartWizardRequest();
+  if (!OfferRecovery()) PostStartWizardRequest();
   m_settingArea->ShowBlank();
   RefreshCommandStates();
 }

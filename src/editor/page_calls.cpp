@@ -47,6 +47,19 @@ QString SelectItem(const TktKindInfo& kind, qint64 usermap, qint64 id) {
       .arg(id);
 }
 
+QString SelectItems(const TktKindInfo& kind, qint64 usermap, const QList<qint32>& ids) {
+  QString list;
+  for (qint32 id : ids) {
+    if (!list.isEmpty()) list += QLatin1Char(',');
+    list += QString::number(id);
+  }
+  return QStringLiteral("zorvocustom.select%1({\"usermap\":%2,\"id\":%3,\"ids\":[%4]});")
+      .arg(QLatin1String(kind.callStem))
+      .arg(usermap)
+      .arg(ids.isEmpty() ? 0 : ids.last())
+      .arg(list);
+}
+
 QString DeleteItem(const TktKindInfo& kind, qint64 usermap, qint64 id) {
   return QStringLiteral("zorvocustom.del%1({\"usermap\":%2,\"id\":%3});")
       .arg(QLatin1String(kind.callStem))

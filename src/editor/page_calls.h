@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "editor/overlay_kinds.h"
@@ -12,6 +13,8 @@ QString JsString(const QString& text);
 QString SetMode(qint64 usermap, const QString& mode);
 QString SetItem(const TktKindInfo& kind, qint64 usermap, const QString& entryText);
 QString SelectItem(const TktKindInfo& kind, qint64 usermap, qint64 id);
+// Several entries highlighted at once: "id" the one the panel shows, "ids" all of them.
+QString SelectItems(const TktKindInfo& kind, qint64 usermap, const QList<qint32>& ids);
 QString DeleteItem(const TktKindInfo& kind, qint64 usermap, qint64 id);
 // setMapTitle / setCategoryLegend: member is "maptitle" or "categorylegend", scriptForm the
 // record's script form without braces around it.

@@ -39,6 +39,10 @@ TktPrompts TktPrompts::Interactive() {
   p.ImportShapeFile = [](QWidget* parent, const QString& shapeFile) {
     return TfrmShapeFileImport::Execute(parent, shapeFile);
   };
+  p.OpenPictureFileName = [](QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(),
+                                        QStringLiteral("Image Files (*.gif *.jpg *.png)"));
+  };
   p.OpenExternal = [](const QString& target) { OpenWithShell(target); };
   p.Exec = [](QDialog& dialog) { return dialog.exec(); };
   return p;

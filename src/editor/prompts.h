@@ -23,6 +23,8 @@ struct TktPrompts {
   std::function<QString(QWidget* parent)> OpenShapeFileName;
   // The shapefile import dialog for a chosen ".shp"; the rendered picture, or empty on Cancel.
   std::function<QString(QWidget* parent, const QString& shapeFile)> ImportShapeFile;
+  // The Open dialog for a background picture; empty when cancelled.
+  std::function<QString(QWidget* parent)> OpenPictureFileName;
   // Opens a file, folder or web address with the desktop (pages in the system's browser).
   std::function<void(const QString& target)> OpenExternal;
   // Runs a modal dialog and returns its result code.

@@ -23,7 +23,7 @@ QScrollArea* MakeScrollBox(QWidget* parent, const QString& name, QWidget* inner)
 
 }  // namespace
 
-TktSettingArea::TktSettingArea(QWidget* parent) : QWidget(parent) {
+TktSettingArea::TktSettingArea(QWidget* parent, const TktBrowserHostFactory& hostFactory) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlSetting"));
   setFixedHeight(205);
   auto* v = new QVBoxLayout(this);
@@ -35,27 +35,11 @@ TktSettingArea::TktSettingArea(QWidget* parent) : QWidget(parent) {
   v->addWidget(m_header);
 
   for (std::size_t i = 0; i < OverlayKinds().size(); ++i) {
-    TktKindPanel& p = m_panels[i];
-    p.kind = &OverlayKinds()[i];
-    auto* inner = new QWidget;
-    auto* form = new QFormLayout(inner);
-    form->setContentsMargins(14, 10, 14, 10);
-    form->setHorizontalSpacing(12);
-    form->setVerticalSpacing(8);
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    p.edName = new QLineEdit(inner);
-    p.edName->setObjectName(KindName("ed", *p.kind, "Name"));
-    p.edName->setMinimumWidth(260);
-    p.cboCategory = new QComboBox(inner);
-    p.cboCategory->setObjectName(KindName("cbo", *p.kind, "Category"));
-    p.cboCategory->setMinimumWidth(260);
-    auto* title = new QLabel(QLatin1String(p.kind->menuCaption), inner);
-    title->setProperty("panelTitle", true);
-    form->addRow(title);
-    form->addRow(QStringLiteral("Name:"), p.edName);
-    form->addRow(QStringLiteral("Category:"), p.cboCategory);
-    p.sbox = MakeScrollBox(this, KindName("sbox", *p.kind), inner);
-    v->addWidget(p.sbox, 1);
+    const TktKindInfo& kind = OverlayKinds()[i];
+    m_panels[i].kind = &kind;
+    if (!IsShapeKind(kind.kind)) continue;
+    BuildKindPanel(m_panels[i], kind, this, hostFactory, m_hosts);
+    v->addWidget(m_panels[i].sbox, 1);
   }
 
   auto* mapInner = new QWidget;
@@ -80,6 +64,8 @@ TktSettingArea::TktSettingArea(QWidget* parent) : QWidget(parent) {
   m_sboxBlank->show();
 }
 
+TktSettingArea::~TktSettingArea() = default;
+
 TktKindPanel& TktSettingArea::Panel(TktKind kind) {
   for (TktKindPanel& p : m_panels)
     if (p.kind->kind == kind) return p;
@@ -87,14 +73,15 @@ TktKindPanel& TktSettingArea::Panel(TktKind kind) {
 }
 
 void TktSettingArea::ShowOnly(QWidget* panel) {
-  for (TktKindPanel& p : m_panels) p.sbox->setVisible(p.sbox == panel);
+  for (TktKindPanel& p : m_panels)
+    if (p.sbox) p.sbox->setVisible(p.sbox == panel);
   m_sboxMap->setVisible(m_sboxMap == panel);
   m_sboxBlank->setVisible(m_sboxBlank == panel);
 }
 
 QWidget* TktSettingArea::Shown() const {
   for (const TktKindPanel& p : m_panels)
-    if (!p.sbox->isHidden()) return p.sbox;
+    if (p.sbox && !p.sbox->isHidden()) return p.sbox;
   if (!m_sboxMap->isHidden()) return m_sboxMap;
   if (!m_sboxBlank->isHidden()) return m_sboxBlank;
   return nullptr;

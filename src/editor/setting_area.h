@@ -5,19 +5,10 @@
 #include <array>
 
 #include "editor/overlay_kinds.h"
+#include "editor/panel_builder.h"
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QScrollArea;
-
-// One kind's properties panel (sboxMapRect) with the groups every kind has.
-struct TktKindPanel {
-  const TktKindInfo* kind = nullptr;
-  QScrollArea* sbox = nullptr;
-  QLineEdit* edName = nullptr;       // edMapRectName
-  QComboBox* cboCategory = nullptr;  // cboMapRectCategory
-};
 
 // The setting area pnlSetting under the map: the header "Edit Properties" and one panel per
 // overlay kind, the map-properties panel sboxMap and the empty panel sboxBlank; one shows at a
@@ -25,7 +16,9 @@ struct TktKindPanel {
 class TktSettingArea : public QWidget {
   Q_OBJECT
  public:
-  explicit TktSettingArea(QWidget* parent);
+  // The panels' small browsers (infobox previews, marker icon) come from hostFactory.
+  TktSettingArea(QWidget* parent, const TktBrowserHostFactory& hostFactory);
+  ~TktSettingArea() override;
 
   TktKindPanel& Panel(TktKind kind);
   QScrollArea* MapPanel() const { return m_sboxMap; }
@@ -40,7 +33,8 @@ class TktSettingArea : public QWidget {
   QWidget* Shown() const;
 
  private:
-  std::array<TktKindPanel, 8> m_panels;
+  std::array<TktKindPanel, 8> m_panels;  // in kind order; the legend's (block 8) stays empty
+  std::vector<std::unique_ptr<TktBrowserHost>> m_hosts;
   QScrollArea* m_sboxMap = nullptr;
   QScrollArea* m_sboxBlank = nullptr;
   QLabel* m_header = nullptr;

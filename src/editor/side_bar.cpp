@@ -16,6 +16,42 @@ namespace {
 
 constexpr int kTagIdRole = Qt::UserRole + 1;
 
+// An overlay list: Shift and Ctrl with the mouse or the keyboard pick several entries; making
+// an entry current from code selects that entry alone, as every caller of a single-choice list
+// expects.
+class TktOverlayList : public QListWidget {
+ public:
+  explicit TktOverlayList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
+      if (m_byUser || m_keep || !current) return;
+      for (QListWidgetItem* other : selectedItems())
+        if (other != current) other->setSelected(false);
+    });
+  }
+  void SetCurrentKeepingSelection(QListWidgetItem* entry) {
+    m_keep = true;
+    setCurrentItem(entry, QItemSelectionModel::Current);
+    m_keep = false;
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { ByUser([&] { QListWidget::mousePressEvent(e); }); }
+  void mouseMoveEvent(QMouseEvent* e) override { ByUser([&] { QListWidget::mouseMoveEvent(e); }); }
+  void mouseReleaseEvent(QMouseEvent* e) override { ByUser([&] { QListWidget::mouseReleaseEvent(e); }); }
+  void keyPressEvent(QKeyEvent* e) override { ByUser([&] { QListWidget::keyPressEvent(e); }); }
+
+ private:
+  template <class F>
+  void ByUser(F&& f) {
+    m_byUser = true;
+    f();
+    m_byUser = false;
+  }
+  bool m_byUser = false;
+  bool m_keep = false;
+};
+
 QToolButton* StripButton(QWidget* parent, const QString& name, const QString& icon, const QString& hint) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
@@ -133,9 +169,9 @@ void TktSideBar::BuildOverlayBlock(TktSideBlock& block) {
   block.pmiDeleteAll->setEnabled(false);
   v->addWidget(block.listStrip);
 
-  block.list = new QListWidget(block.inner);
+  // Shift and Ctrl pick several entries, which delete, copy and cut take together.
+  block.list = new TktOverlayList(block.inner);
   block.list->setObjectName(KindName("list", k));
-  block.list->setSelectionMode(QAbstractItemView::SingleSelection);
   block.list->setUniformItemSizes(true);
   v->addWidget(block.list, 1);
 
@@ -229,6 +265,20 @@ QListWidgetItem* TktSideBar::AddEntry(TktKind kind, const QString& name, qint32 
   auto* entry = new QListWidgetItem(name, b.list);  // the list owns its entries
   entry->setData(Qt::UserRole, QVariant::fromValue(TktOverlayObject{id, QLatin1String(b.kind->word)}));
   entry->setData(kTagIdRole, id);
+  if (!b.entryOfId.contains(id)) b.entryOfId.insert(id, entry);
+  return entry;
+}
+
+void TktSideBar::SetCurrentKeepingSelection(TktKind kind, QListWidgetItem* entry) {
+  static_cast<TktOverlayList*>(Block(kind).list)->SetCurrentKeepingSelection(entry);
+}
+
+QListWidgetItem* TktSideBar::InsertEntry(TktKind kind, int row, const QString& name, qint32 id) {
+  TktSideBlock& b = Block(kind);
+  auto* entry = new QListWidgetItem(name);
+  entry->setData(Qt::UserRole, QVariant::fromValue(TktOverlayObject{id, QLatin1String(b.kind->word)}));
+  entry->setData(kTagIdRole, id);
+  b.list->insertItem(qBound(0, row, b.list->count()), entry);
   if (!b.entryOfId.contains(id)) b.entryOfId.insert(id, entry);
   return entry;
 }

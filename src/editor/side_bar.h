@@ -72,8 +72,12 @@ class TktSideBar : public QWidget {
   // List entries with their tags. Every change of a kind's list goes through these.
   QListWidgetItem* AddEntry(TktKind kind, const QString& name, qint32 id);
   void RemoveEntry(TktKind kind, int row);
+  // An entry at `row` (the item's place in its document list), for an item that came back.
+  QListWidgetItem* InsertEntry(TktKind kind, int row, const QString& name, qint32 id);
   void ClearList(TktKind kind);
   static TktOverlayObject Tag(const QListWidgetItem* entry);
+  // Makes the entry current without touching which entries are selected (several at once).
+  void SetCurrentKeepingSelection(TktKind kind, QListWidgetItem* entry);
   // The first entry from the top whose tag holds id, or nullptr.
   QListWidgetItem* EntryOfId(TktKind kind, qint32 id);
 

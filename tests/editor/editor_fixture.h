@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "editor/frm_main.h"
@@ -18,10 +19,13 @@ struct TktScriptedPrompts {
   std::deque<QString> openNames;
   QString shapeFile;      // what the shapefile Open dialog answers
   QString renderedShape;  // what the shapefile import dialog answers
+  QString picture;        // what the picture Open dialog answers
   QStringList importedShapes;
   QStringList asked;
   QStringList informed;
   QStringList opened;  // what was handed to the desktop to open
+  // Plays a modal dialog's part (fills it and accepts); rejected when unset.
+  std::function<int(QDialog&)> exec;
 
   TktPrompts Make() {
     TktPrompts p;
@@ -50,7 +54,8 @@ struct TktScriptedPrompts {
       importedShapes.append(shp);
       return renderedShape;
     };
-    p.Exec = [](QDialog&) { return 0; };
+    p.OpenPictureFileName = [this](QWidget*) { return picture; };
+    p.Exec = [this](QDialog& dialog) { return exec ? exec(dialog) : 0; };
     p.OpenExternal = [this](const QString& target) { opened.append(target); };
     return p;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMap>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
@@ -47,10 +48,13 @@ class TktFakeBrowserHost : public TktBrowserHost {
 // A factory that keeps a pointer to the map page host it made.
 struct TktFakeHosts {
   TktFakeBrowserHost* crm = nullptr;
+  // Every host made, by its control name (crm, crmIcon, crmMapRectInfobox ...).
+  QMap<QString, TktFakeBrowserHost*> byName;
   TktBrowserHostFactory Factory() {
     return [this](QWidget* parent, const QString& name) {
       auto host = std::make_unique<TktFakeBrowserHost>(parent, name);
       if (name == QLatin1String("crm")) crm = host.get();
+      byName.insert(name, host.get());
       return std::unique_ptr<TktBrowserHost>(std::move(host));
     };
   }

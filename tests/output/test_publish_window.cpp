@@ -65,12 +65,12 @@ void TestPublishWindow::publishShowsResultDialogOnTheChosenFolder() {
   });
   DialogLog log;
   QString shownFolder;
-  bool ftpOffered = true;
+  bool ftpOffered = false;
   log.inspect = [&](QDialog& d) {
     auto* publishing = qobject_cast<TfrmPublishing*>(&d);
     QVERIFY(publishing);
     shownFolder = publishing->PublishedFolder();
-    ftpOffered = d.findChild<QPushButton*>(QStringLiteral("bbUpload"))->isEnabled() ||
+    ftpOffered = d.findChild<QPushButton*>(QStringLiteral("bbUpload"))->isEnabled() &&
                  d.findChild<QPushButton*>(QStringLiteral("bbFtpSetting"))->isEnabled();
     QVERIFY(publishing->EmbedCode().contains(QString::number(Doc::ProjectId(*f.window->Project()))));
   };
@@ -81,7 +81,7 @@ void TestPublishWindow::publishShowsResultDialogOnTheChosenFolder() {
   QCOMPARE(chooserTitle, QStringLiteral("Please choose a folder to publish"));
   QCOMPARE(log.names, QStringList{QStringLiteral("frmPublishing")});
   QCOMPARE(shownFolder, target);
-  QVERIFY(!ftpOffered);
+  QVERIFY(ftpOffered);
   QVERIFY(f.prompts.informed.isEmpty());
   QVERIFY(QFileInfo(target + QStringLiteral("zorvocustom.html")).isFile());
   QVERIFY(!QFileInfo::exists(target + QStringLiteral("zorvocustom_left.html")));

@@ -106,6 +106,20 @@ test('delete calls remove one overlay; select marks it in edit mode', async () =
   await call(view.page, 'setMode', `{"usermap":${U},"mode":"normal"}`);
 });
 
+test('select with ids marks several overlays of a kind, and the next select clears them', async () => {
+  await call(view.page, 'setMapRects', `{"usermap":${U},"maprect":{"9":{"categoryid":0,"name":"B","points":"-10,10 -10,20 -20,20 -20,10","fill":"#FF0000","fillOpacity":"0.5","fillHighlight":"#FFFFFF","fillHighlightOpacity":"0.5","style":{"color":"#000000","opacity":1,"weight":2,"dashArray":"none"}}}}`);
+  await call(view.page, 'setMode', `{"usermap":${U},"mode":"edit"}`);
+  const marked = () => view.page.evaluate(() => {
+    const m = window.zorvocustom.getMap();
+    return [7, 9].map((id) => m.entries.maprect.get(id).layer._path.classList.contains('zc-selected'));
+  });
+  await call(view.page, 'selectMapRects', `{"usermap":${U},"id":9,"ids":[7,9]}`);
+  assert.deepEqual(await marked(), [true, true]);
+  await call(view.page, 'selectMapRects', `{"usermap":${U},"id":9}`);
+  assert.deepEqual(await marked(), [false, true]);
+  await call(view.page, 'setMode', `{"usermap":${U},"mode":"normal"}`);
+});
+
 test('questions are answered: getLatLng, getMaxZoom, getMinZoom; zoomTo moves the view', async () => {
   await call(view.page, 'zoomTo', `{"usermap":${U}}`, 3, 22, 114);
   await view.page.waitForFunction(() => window.zorvocustom.getMap().map.getZoom() === 3);

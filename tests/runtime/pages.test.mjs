@@ -217,6 +217,13 @@ test('marker preview: the icon at its size; a click writes "iconclicked"', async
     return [i.naturalWidth > 0, i.getBoundingClientRect().width, i.getBoundingClientRect().height];
   });
   assert.deepEqual(r, [true, 24, 20]);
+  // The editor's size boxes resize the preview by script, without a reload.
+  const resized = await page.evaluate(() => {
+    document.getElementById("zorvoicon").width="30";document.getElementById("zorvoicon").height="30";
+    const b = document.getElementById('zorvoicon').getBoundingClientRect();
+    return [b.width, b.height];
+  });
+  assert.deepEqual(resized, [30, 30]);
   await page.click('#zorvoicon');
   assert.deepEqual(lines, ['iconclicked']);
   await context.close();
