@@ -1,5 +1,7 @@
 #include "editor/doc_access.h"
 
+#include <QFileInfo>
+
 #include "editor/page_message.h"
 #include "model/user_map.h"
 #include "project/project_ops.h"
@@ -88,6 +90,9 @@ bool SaveProjectFile(TktProject& project, const QString& path, QString& savedPat
 bool RenewProjectId(TktProject& project) { return ::RenewProjectId(Folders(), project); }
 bool UpdateTemplateMap(TktProject& project) { return ::UpdateTemplateMapScript(Folders(), project); }
 void WriteDataFile(TktProject& project) { ::WritePreviewDataFile(Folders(), project); }
+bool WorkingCopyIntact(const TktProject& project) {
+  return QFileInfo(::PreviewDataFilePath(Folders(), project)).isFile();
+}
 void SetProjectPath(TktProject& project, const QString& path) { project.ProjectPath = path; }
 
 qint64 ProjectId(const TktProject& project) { return project.ProjectId; }

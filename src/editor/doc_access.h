@@ -56,6 +56,8 @@ bool RenewProjectId(TktProject& project);
 // Copies the template's map script over the project's.
 bool UpdateTemplateMap(TktProject& project);
 void WriteDataFile(TktProject& project);
+// Whether the preview folder still holds the project's data file.
+bool WorkingCopyIntact(const TktProject& project);
 void SetProjectPath(TktProject& project, const QString& path);
 
 qint64 ProjectId(const TktProject& project);

@@ -2,41 +2,78 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include "shell/ui/translate_window.h"
+
+namespace {
+QLabel* NamedLabel(const QString& name, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+// One "Width: 800 pixels" row of the current size; the number is the program's, the words are
+// translated.
+void AddCurrentRow(QGridLayout* grid, int row, const QString& name, const QString& caption, int value) {
+  QWidget* parent = grid->parentWidget();
+  grid->addWidget(NamedLabel(QStringLiteral("lbCurrent") + name, caption, parent), row, 0);
+  grid->addWidget(NamedLabel(QStringLiteral("lbCurrent") + name + QStringLiteral("Value"), QString::number(value), parent),
+                  row, 1, Qt::AlignRight);
+  grid->addWidget(NamedLabel(QStringLiteral("lbCurrent") + name + QStringLiteral("Unit"), QStringLiteral("pixels"), parent),
+                  row, 2);
+}
+}  // namespace
 
 TfrmCanvasSize::TfrmCanvasSize(QWidget* parent, int width, int height, std::function<void(const QString&)> inform)
     : QDialog(parent), m_inform(std::move(inform)), m_width(width), m_height(height) {
   setObjectName(QStringLiteral("frmCanvasSize"));
   setWindowTitle(QStringLiteral("Publish Size"));
   auto* v = new QVBoxLayout(this);
-  auto* text = new QLabel(QStringLiteral("Set the width/height of the published map for embedding into webpage"), this);
+  auto* text = NamedLabel(QStringLiteral("lbSizeHint"),
+                          QStringLiteral("Set the width/height of the published map for embedding into webpage"), this);
   text->setWordWrap(true);
   v->addWidget(text);
 
   auto* current = new QGroupBox(QStringLiteral("Current Size"), this);
-  auto* cf = new QFormLayout(current);
-  cf->addRow(QStringLiteral("Width:"), new QLabel(QString::number(width) + QStringLiteral(" pixels"), current));
-  cf->addRow(QStringLiteral("Height:"), new QLabel(QString::number(height) + QStringLiteral(" pixels"), current));
+  current->setObjectName(QStringLiteral("gbCurrentSize"));
+  auto* cg = new QGridLayout(current);
+  AddCurrentRow(cg, 0, QStringLiteral("Width"), QStringLiteral("Width:"), width);
+  AddCurrentRow(cg, 1, QStringLiteral("Height"), QStringLiteral("Height:"), height);
+  cg->setColumnStretch(3, 1);
   v->addWidget(current);
 
   auto* fresh = new QGroupBox(QStringLiteral(" New Size "), this);
+  fresh->setObjectName(QStringLiteral("gbNewSize"));
   auto* nf = new QFormLayout(fresh);
   edWidth = new QLineEdit(QString::number(width), fresh);
   edWidth->setObjectName(QStringLiteral("edWidth"));
   edHeight = new QLineEdit(QString::number(height), fresh);
   edHeight->setObjectName(QStringLiteral("edHeight"));
-  nf->addRow(QStringLiteral("Width:"), edWidth);
-  nf->addRow(QStringLiteral("Height:"), edHeight);
+  auto* lbNewWidth = NamedLabel(QStringLiteral("lbNewWidth"), QStringLiteral("Width:"), fresh);
+  auto* lbNewHeight = NamedLabel(QStringLiteral("lbNewHeight"), QStringLiteral("Height:"), fresh);
+  lbNewWidth->setBuddy(edWidth);
+  lbNewHeight->setBuddy(edHeight);
+  nf->addRow(lbNewWidth, edWidth);
+  nf->addRow(lbNewHeight, edHeight);
   v->addWidget(fresh);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  auto* buttons = new QDialogButtonBox(this);
+  auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("bbOK"));
+  ok->setDefault(true);
+  auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("bbCancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &TfrmCanvasSize::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &TfrmCanvasSize::reject);
   v->addWidget(buttons);
+  TranslateWhenShown(this);
 }
 
 void TfrmCanvasSize::accept() {

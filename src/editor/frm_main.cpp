@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -110,7 +111,11 @@ TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompt
       m_prompts(std::move(prompts)),
       m_settings(std::move(settings)) {
   InitEditorResources();
-  if (!m_settings) m_settings = LoadApplicationSettings(Folders().InstallFolder);
+  if (!m_settings) {
+    TktSettingsLocation where;
+    m_settings = LoadApplicationSettings(Folders().InstallFolder, &where);
+    if (where.FirstUse) m_settingsNotice = where.Notice();
+  }
   if (!m_settings) m_settings = std::make_unique<TktAppSetting>();
   SetCustomColorSettings(m_settings.get());  // every colour dialog shares their custom colours
   const TktFolders& folders = Folders();
@@ -135,6 +140,7 @@ TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompt
   BuildBody();
   BuildMenus();
   BuildToolBar();
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
   ConnectPanels();
   ConnectStyleDialogs();
   m_edits = std::make_unique<TktDocumentEdits>([this] { return m_project.get(); }, *m_crm,

@@ -233,6 +233,13 @@ class TfrmMain : public QMainWindow {
   // the document sees one change.
   void ApplyPanelWith(TktKind kind, const QString& label, const std::function<bool(TktUserMap&)>& extra);
   void ConnectStyleDialogs();
+  // after a failed open or create: the open project stays when its working copy does
+  void KeepProjectAfterFailedLoad();
+  // links clicked in the map page: opened or refused, said in the status bar
+  void OpenPageLink(const QString& link);
+  // settings file: where it lives when the installation cannot hold it (said once), failed saves
+  void AnnounceSettingsLocation();
+  QString m_settingsNotice;
 
   TktBrowserHostFactory m_hostFactory;
   TktPrompts m_prompts;

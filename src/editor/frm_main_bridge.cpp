@@ -111,12 +111,6 @@ void TfrmMain::HandleMapMessage(const TktPageMessage& m) {
     m_edits->Apply(QStringLiteral("Minimum zoom"), [&](TktUserMap& map) { return Doc::SetMinZoom(map, zoom), true; },
                    TktPageUpdate::Reload());
   } else if (m.event == QLatin1String("popup")) {
-    if (!m.url) return;
-    // The page may only send the user to ordinary web and mail addresses.
-    const QUrl url(*m.url);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                          scheme == QLatin1String("mailto")))
-      OpenWithShell(*m.url);
+    if (m.url) OpenPageLink(*m.url);
   }
 }

@@ -63,21 +63,29 @@ void TfrmMain::OpenProject(const QString& path) {
   if (!opened) {
     ShowWorkInProgress(false);
     m_prompts.Inform(this, error);
-    // A file that is not there changes nothing; a damaged one leaves the window without project.
-    if (QFileInfo::exists(path)) {
-      EmptyFolder(Folders().PreviewFolder);
-      m_lbMapCaption->clear();
-      ClearProject();
-      UpdateCaption();
-    } else if (m_project) {
-      ReloadMapPage();
-    }
+    KeepProjectAfterFailedLoad();
     return;
   }
   // A sample opens without a file (the project library leaves its path empty); the caption
   // still names what was opened.
   ShowOpenedProject(std::move(opened), path);
   ShowWorkInProgress(false);
+}
+
+// A file that cannot be opened (or a picture that makes no project) leaves the open project as
+// it was: the project library works in a staging folder and touches the preview folder only
+// once the new project is sound. Should the preview folder have been replaced all the same, the
+// old project has lost its working copy and the window goes without project.
+void TfrmMain::KeepProjectAfterFailedLoad() {
+  if (m_project && Doc::WorkingCopyIntact(*m_project)) {
+    ReloadMapPage();
+    return;
+  }
+  if (!m_project) return;
+  EmptyFolder(Folders().PreviewFolder);
+  m_lbMapCaption->clear();
+  ClearProject();
+  UpdateCaption();
 }
 
 void TfrmMain::ShowOpenedProject(TktProjectPtr project, const QString& captionPath) {
@@ -285,14 +293,18 @@ void TfrmMain::ActOnStartChoice(const TktStartChoice& choice) {
   } else if (choice.Kind == TktStartKind::NewFromPicture) {
     if (!AskSaveBeforeReplacing()) return;
     ShowWorkInProgress(true);
+    // No page may hold files of the preview folder while it is emptied and refilled.
+    m_crm->Load(kBlank);
     QString error;
     TktProjectPtr created =
         Doc::CreateFromPicture(choice.MapId, choice.PicturePath, m_settings->Misc.CompressDataFile, error);
     ShowWorkInProgress(false);
     if (!created) {
       m_prompts.Inform(this, error);
+      KeepProjectAfterFailedLoad();
       return;
     }
+    m_settings->RecentlyUsedMap.Items.Add(QString::number(choice.MapId));
     ShowOpenedProject(std::move(created), QString());
   }
 }
@@ -303,8 +315,6 @@ void TfrmMain::acHelpAboutExecute() {
 }
 
 void TfrmMain::RememberRecentIcon(const QString& iconPath) { m_settings->RecentlyUsedIcon.AddIconPath(iconPath); }
-
-void TfrmMain::SaveSettings() { m_settings->Save(); }
 
 void TfrmMain::acOptionsPreferencesExecute() {
   TfrmPreferences dialog(*m_settings, this);

@@ -208,6 +208,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   UpdateCaption();
   m_languageMenu->Build(Folders().LanguageFolder);
   RefreshRecentMenus();
+  QMetaObject::invokeMethod(this, &TfrmMain::AnnounceSettingsLocation, Qt::QueuedConnection);
   if (!OfferRecovery()) PostStartWizardRequest();
   m_settingArea->ShowBlank();
   RefreshCommandStates();

@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "shell/ui/translate_window.h"
+
 TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmProgress"));
   setWindowTitle(QStringLiteral("Work In Progress"));
@@ -19,6 +21,7 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::C
   bar->setTextVisible(false);
   v->addWidget(label);
   v->addWidget(bar);
+  TranslateWhenShown(this);
 }
 
 void TfrmProgress::SetProgress(double fraction) {

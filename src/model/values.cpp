@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -105,10 +106,12 @@ char* PutReal(char* out, double value) {
     *out++ = '-';
     value = -value;
   }
-  // Digits and exponent of the value rounded to 15 significant digits. The shortest form that
-  // reads back exactly is the same number whenever it has 15 digits or fewer (it lies within
-  // half a unit of the value, far inside the 15-digit rounding interval), and it is much
-  // cheaper to produce than a fixed precision.
+  // Digits and exponent of the value rounded to 15 significant digits. For normal numbers the
+  // shortest form that reads back exactly is the same number whenever it has 15 digits or
+  // fewer (it lies within half a unit of the value, far inside the 15-digit rounding
+  // interval), and it is much cheaper to produce than a fixed precision. Subnormal numbers
+  // carry fewer digits, so their shortest form ("5E-324") is not their 15-digit rounding
+  // ("4.94065645841247E-324"): they always take the fixed precision.
   char buf[48];
   auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
   char digits[24];
@@ -116,7 +119,7 @@ char* PutReal(char* out, double value) {
   const char* p = buf;
   for (; p < r.ptr && *p != 'e'; ++p)
     if (*p != '.') digits[nd++] = *p;
-  if (nd > 15) {
+  if (nd > 15 || value < std::numeric_limits<double>::min()) {
     r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
     nd = 0;
     for (p = buf; p < r.ptr && *p != 'e'; ++p)

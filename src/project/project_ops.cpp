@@ -18,10 +18,16 @@ const QStringList kCoreScripts = {QStringLiteral("zorvocustomcore.js"),
                                   QStringLiteral("zorvocustomedit.js")};
 const QString kArchiveName = QStringLiteral("plotforgeproject.pf5");
 
+// Whether path is the folder or lies below it, compared by whole path components (without
+// regard to case): ".../files/systemX/a.pf5" and "/elsewhere/.../files/system/a.pf5" are not
+// inside ".../files/system/".
 bool IsInsideFolder(const QString& path, const QString& folder) {
-  const QString file = QFileInfo(path).absoluteFilePath();
-  const QString base = QDir(folder).absolutePath();
-  return !folder.isEmpty() && file.contains(base, Qt::CaseInsensitive);
+  if (path.isEmpty() || folder.isEmpty()) return false;
+  const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QString base = QDir::cleanPath(QDir(folder).absolutePath());
+  if (file.compare(base, Qt::CaseInsensitive) == 0) return true;
+  if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');  // the root "/" has one
+  return file.startsWith(base, Qt::CaseInsensitive);
 }
 
 // A private folder inside the project staging folder, removed when it goes out of scope, so
@@ -57,13 +63,17 @@ void ConvertOlderIconFolder(const TktFolders& folders, TktUserMap& map) {
     marker.Icon.Path.replace(component, QStringLiteral("\\1mapicons/"));
 }
 
-// Steps shared by opening and creating once the new document is in hand: installed core and
-// icons, media folder, data file, pages. Page problems are reported in `detail` only: the
-// project itself is sound, and the installation's pages can be repaired without it.
-bool FinishWorkingFolder(const TktFolders& folders, TktProject& project, QString& detail) {
+// A project always runs with the installed page core and has the whole installed icon set.
+void InstallCoreAndIcons(const TktFolders& folders) {
   for (const QString& script : kCoreScripts)
     CopyOver(folders.SystemFolder + script, folders.PreviewFolder + script);
   CopyFolderTree(folders.InstallIconFolder, folders.PreviewIconFolder);
+}
+
+// Steps shared by opening and creating once the new document and its icons are in place:
+// media folder, data file, pages. Page problems are reported in `detail` only: the project
+// itself is sound, and the installation's pages can be repaired without it.
+bool FinishWorkingFolder(const TktFolders& folders, TktProject& project, QString& detail) {
   QDir().mkpath(folders.MediaFolder);
   if (!WritePreviewDataFile(folders, project, &detail)) return false;
   QString pageError;
@@ -161,6 +171,8 @@ TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bo
       IsInsideFolder(path, folders.SystemFolder) ? QString() : QFileInfo(path).absoluteFilePath();
   project->TemplateMapId = project->UserMap.Map.Id;
   project->CompactJson = compactJson;
+  InstallCoreAndIcons(folders);
+  // After the installed icons: an older project's own icons win over installed ones.
   ConvertOlderIconFolder(folders, project->UserMap);
   if (!FinishWorkingFolder(folders, *project, result.detail)) {
     EmptyFolder(folders.PreviewFolder);
@@ -268,6 +280,7 @@ TktOpenResult CreateProjectFromPicture(const TktFolders& folders, long long temp
   map.Height = size.height;
   project->UserMap.Div.Style.Width = size.width;
   project->UserMap.Div.Style.Height = size.height;
+  InstallCoreAndIcons(folders);
   if (!FinishWorkingFolder(folders, *project, result.detail)) {
     result.message = QStringLiteral("Unable to write the project's data file.");
     return result;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -19,6 +20,22 @@ class AboutBoxTest : public QObject {
              Product::ShortName());
     QVERIFY(about.findChild<QLabel*>(QStringLiteral("lbVersion"))->text().contains(
         Product::Version()));
+  }
+
+  // The same, against the texts themselves: the version is the one the build declares.
+  void showsTheProgramsOwnTexts() {
+    QFile build(QStringLiteral(PF_SOURCE_DIR "/CMakeLists.txt"));
+    QVERIFY(build.open(QIODevice::ReadOnly));
+    const QRegularExpression declared(QStringLiteral("project\\(Plotforge\\s+VERSION\\s+([0-9.]+)"));
+    const QRegularExpressionMatch match = declared.match(QString::fromUtf8(build.readAll()));
+    QVERIFY(match.hasMatch());
+    TfrmAbout about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Plotforge"));
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("lbProductName"))->text(), QStringLiteral("Plotforge"));
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("lbLongName"))->text(),
+             QStringLiteral("Interactive Image Map Editor"));
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("lbVersion"))->text(),
+             QStringLiteral("Version ") + match.captured(1));
   }
 
   void listsEveryLibraryWithItsLicence_data() {

@@ -23,6 +23,7 @@ struct TktScriptedPrompts {
   QStringList importedShapes;
   QStringList asked;
   QStringList informed;
+  QStringList opened;  // what was handed to the desktop to open
   // Plays a modal dialog's part (fills it and accepts); rejected when unset.
   std::function<int(QDialog&)> exec;
 
@@ -55,6 +56,7 @@ struct TktScriptedPrompts {
     };
     p.OpenPictureFileName = [this](QWidget*) { return picture; };
     p.Exec = [this](QDialog& dialog) { return exec ? exec(dialog) : 0; };
+    p.OpenExternal = [this](const QString& target) { opened.append(target); };
     return p;
   }
 };

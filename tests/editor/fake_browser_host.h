@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 
 #include "editor/browser_host.h"
 
@@ -20,6 +21,7 @@ class TktFakeBrowserHost : public TktBrowserHost {
   void Load(const QUrl& url) override {
     Loads.append(url);
     m_url = url;
+    if (OnLoad) OnLoad(url);
   }
   QUrl MainFrameUrl() const override { return m_url; }
   void RunScript(const QString& script) override { Scripts.append(script); }
@@ -35,6 +37,8 @@ class TktFakeBrowserHost : public TktBrowserHost {
 
   QList<QUrl> Loads;
   QStringList Scripts;
+  // Called on every Load, to look at the editor's state at that moment.
+  std::function<void(const QUrl&)> OnLoad;
 
  private:
   QWidget* m_widget = nullptr;

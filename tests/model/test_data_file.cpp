@@ -66,6 +66,33 @@ TEST(DataFileRead, PrefixBytesAreNotChecked) {
   EXPECT_EQ(m->Id, 42);
 }
 
+// The read takes L - 25 bytes from offset 24: exactly the last byte of the file is left out,
+// whatever it is. These files tell that rule from its neighbours (reading to the end, or
+// leaving out the last two bytes).
+struct LengthRow {
+  const char* name;
+  std::string bytes;
+  qint64 id;  // 0: the default document
+};
+
+TEST(DataFileRead, LastByteOnlyIsLeftOut) {
+  const std::vector<LengthRow> rows = {
+      {"as written", R"(zorvocustom.initUserMap({"id":5});)", 5},
+      {"without the final semicolon", R"(zorvocustom.initUserMap({"id":5}))", 5},
+      {"without parenthesis and semicolon: the brace is cut", R"(zorvocustom.initUserMap({"id":5})", 0},
+      {"a blank instead of the parenthesis", R"(zorvocustom.initUserMap({"id":5} )", 5},
+      {"a line break after the semicolon", "zorvocustom.initUserMap({\"id\":5});\n", 5},
+      {"two bytes too short", R"(zorvocustom.initUserMap({"id":5)", 0},
+  };
+  for (const LengthRow& row : rows) {
+    QString error;
+    auto m = readText(row.bytes, &error);
+    ASSERT_TRUE(m) << row.name << ": " << error.toStdString();
+    EXPECT_EQ(m->Id, row.id) << row.name;
+    if (row.id == 0) EXPECT_EQ(*m, TktUserMap()) << row.name;
+  }
+}
+
 struct DefaultRow {
   const char* fault;
   std::string bytes;

@@ -40,7 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
         RealRow{"fraction lost", 640.5, "640.5"},
         RealRow{"negative small", -1.25e-7, "-1.25E-7"},
         RealRow{"NaN leaks invalid JSON", std::nan(""), "0"},
-        RealRow{"infinity leaks invalid JSON", HUGE_VAL, "0"}),
+        RealRow{"infinity leaks invalid JSON", HUGE_VAL, "0"},
+        // Subnormal numbers: their shortest round-trip text has fewer digits than their value.
+        RealRow{"smallest subnormal shortened", 5e-324, "4.94065645841247E-324"},
+        RealRow{"negative smallest subnormal shortened", -5e-324, "-4.94065645841247E-324"},
+        RealRow{"subnormal 1e-320 shortened", 1e-320, "9.99988867182683E-321"},
+        RealRow{"subnormal 2.225e-310 shortened", 2.225e-310, "2.22500000000002E-310"},
+        RealRow{"subnormal 1e-310 shortened", 1e-310, "9.99999999999997E-311"},
+        RealRow{"largest subnormal", 2.225073858507201e-308, "2.2250738585072E-308"},
+        RealRow{"smallest normal", 2.2250738585072014e-308, "2.2250738585072E-308"}),
     [](const auto& info) { return "row" + std::to_string(info.index); });
 
 TEST(PxValues, ReadRules) {

@@ -12,6 +12,7 @@
 
 #include "model/data_file.h"
 #include "project/project_ops.h"
+#include "project/zip_archive.h"
 #include "project_test_util.h"
 #include "shell/file_ops.h"
 #include "shell/text_helpers.h"
@@ -335,6 +336,63 @@ TEST_F(ProjectOps, OlderIconsFolderConverted) {
   const auto written = ReadDataFile(folders.PreviewFolder + "zorvocustomusermap_77.js");
   ASSERT_TRUE(written);
   EXPECT_EQ(written->Map.Markers.FindById(1)->Icon.Path, "mapicons/flag.png");
+}
+
+// An older project brought its own pictures under the installed icons' names; they must win
+// over the installed set when it opens, and be what the next save packs.
+TEST_F(ProjectOps, OlderProjectKeepsItsOwnIconsThroughOpenAndSave) {
+  const QString tree = m_tmp.path() + "/older/";
+  WriteFile(tree + "zorvocustomusermap_78.js",
+            DataFileWith("{\"map\":{\"marker\":{\"1\":{\"icon\":{\"path\":\"icons/icon001.svg\"}},"
+                         "\"2\":{\"icon\":{\"path\":\"icons/icon002.svg\"}}}}}"));
+  WriteFile(tree + "icons/icon001.svg", "<svg id=\"the project's own\"/>");
+  WriteFile(tree + "icons/icon002.svg", "<svg id=\"also its own\"/>");
+  ASSERT_NE(ReadFileBytes(folders.InstallIconFolder + "icon001.svg"), "<svg id=\"the project's own\"/>");
+  TktOpenResult opened = OpenProjectFile(folders, PackTree(tree, m_tmp.path() + "/older.pf5"), true);
+  ASSERT_TRUE(opened.project) << opened.detail.toStdString();
+  EXPECT_EQ(ReadFileBytes(folders.PreviewIconFolder + "icon001.svg"), "<svg id=\"the project's own\"/>");
+  EXPECT_EQ(ReadFileBytes(folders.PreviewIconFolder + "icon002.svg"), "<svg id=\"also its own\"/>");
+  EXPECT_EQ(ReadFileBytes(folders.PreviewIconFolder + "icon003.svg"), "<svg id=\"3\"/>");  // installed
+  EXPECT_EQ(opened.project->UserMap.Map.Markers.FindById(1)->Icon.Path, "mapicons/icon001.svg");
+
+  const QString target = m_tmp.path() + "/older-saved.pf5";
+  ASSERT_TRUE(SaveProjectFile(folders, *opened.project, target).ok);
+  QTemporaryDir unpacked;
+  ASSERT_TRUE(UnpackArchive(target, unpacked.path() + "/"));
+  EXPECT_EQ(ReadFileBytes(unpacked.path() + "/mapicons/icon001.svg"), "<svg id=\"the project's own\"/>");
+  EXPECT_EQ(ReadFileBytes(unpacked.path() + "/mapicons/icon002.svg"), "<svg id=\"also its own\"/>");
+  EXPECT_FALSE(QFileInfo::exists(unpacked.path() + "/icons"));
+}
+
+// Samples are the project files inside the installation's system folder: they open without a
+// project path, so that Save asks for a name. Folders are compared by whole path components.
+TEST_F(ProjectOps, OnlyFilesInsideTheSystemFolderAreSamples) {
+  auto project = Create();
+  ASSERT_TRUE(project);
+  const QString system = QDir::cleanPath(folders.SystemFolder);
+  struct Row {
+    const char* name;
+    QString path;
+    bool sample;
+  };
+  const std::vector<Row> rows = {
+      {"directly_inside", system + "/direct.pf5", true},
+      {"in_a_sub_folder", system + "/samples/deep.pf5", true},
+      {"other_case", system.toUpper().replace(m_tmp.path().toUpper(), m_tmp.path()) + "/case.pf5", true},
+      {"sibling_with_longer_name", system + "X/sibling.pf5", false},
+      {"name_starts_like_the_folder", system + ".pf5", false},
+      {"folder_text_inside_another_path", m_tmp.path() + "/copy" + system + "/copied.pf5", false},
+      {"elsewhere", m_tmp.path() + "/mine/plain.pf5", false},
+  };
+  for (const Row& row : rows) {
+    QDir().mkpath(QFileInfo(row.path).absolutePath());
+    const TktSaveResult saved = SaveProjectFile(folders, *project, row.path);
+    ASSERT_TRUE(saved.ok) << row.name;
+    TktOpenResult opened = OpenProjectFile(folders, saved.target, true);
+    ASSERT_TRUE(opened.project) << row.name;
+    EXPECT_EQ(opened.project->ProjectPath.isEmpty(), row.sample) << row.name << " " << saved.target.toStdString();
+    project = std::move(opened.project);
+  }
 }
 
 TEST_F(ProjectOps, OpenReplacesCoreAndKeepsProjectIcons) {

@@ -134,28 +134,66 @@ test('questions are answered: getLatLng, getMaxZoom, getMinZoom; zoomTo moves th
   ]);
 });
 
+// What the page holds: every entry's item, every overlay's element, and the rest of the page
+// (title, legends, controls) without the overlays' panes; the view and the mode.
+async function pageState() {
+  return view.page.evaluate(() => {
+    const m = window.zorvocustom.getMap();
+    const items = {};
+    const elements = {};
+    for (const [kind, list] of Object.entries(m.entries)) {
+      for (const [id, e] of list) {
+        items[`${kind} ${id}`] = JSON.stringify(e.item);
+        const el = e.layer && (e.layer._icon || e.layer._path || e.layer._container);
+        elements[`${kind} ${id}`] = el ? el.outerHTML : null;
+      }
+    }
+    const frame = document.querySelector('.zc-frame').cloneNode(true);
+    for (const pane of frame.querySelectorAll('.leaflet-map-pane')) pane.remove();
+    const c = m.map.getCenter();
+    return { items, elements, rest: frame.outerHTML, view: [m.map.getZoom(), c.lat, c.lng], mode: m.mode };
+  });
+}
+
+// Each bad call leaves the page as it was, except for the one item named in `changes`: calls
+// with a readable item and unreadable values redraw that item with fallbacks.
 const badCalls = [
   ['not JSON at all', 'setMarkers', '"{not json"'],
   ['no argument', 'setMarkers', ''],
   ['null argument', 'setMapTitle', 'null'],
   ['unknown usermap', 'delMapPolys', '{"usermap":1,"id":6}'],
+  ['unknown usermap on a set call', 'setMapRects', '{"usermap":1,"maprect":{"7":{"points":"0,0 1,1","fill":"#FF0000"}}}'],
   ['unknown id', 'delMarkers', `{"usermap":${U},"id":424242}`],
   ['id that is text', 'selectMapPaths', `{"usermap":${U},"id":"x"}`],
   ['item that is not an object', 'setMarkers', `{"usermap":${U},"marker":{"8":null,"9":5}}`],
   ['member name that is not an id', 'setMapPolys', `{"usermap":${U},"mappoly":{"abc":{"points":"1,1 2,2 3,1"}}}`],
-  ['points that are not numbers', 'setMapPolys', `{"usermap":${U},"mappoly":{"20":{"points":"a,b c,d","fill":"red; x"}}}`],
-  ['marker without icon or label', 'setMarkers', `{"usermap":${U},"marker":{"21":{"y":"zz"}}}`],
-  ['icon that is text', 'setMarkers', `{"usermap":${U},"marker":{"22":{"y":1,"x":1,"icon":"big","label":7}}}`],
+  ['points that are not numbers', 'setMapPolys', `{"usermap":${U},"mappoly":{"20":{"points":"a,b c,d","fill":"red; x"}}}`, ['mappoly 20']],
+  ['marker without icon or label', 'setMarkers', `{"usermap":${U},"marker":{"21":{"y":"zz"}}}`, ['marker 21']],
+  ['icon that is text', 'setMarkers', `{"usermap":${U},"marker":{"22":{"y":1,"x":1,"icon":"big","label":7}}}`, ['marker 22']],
   ['category legend that is a number', 'setCategoryLegend', `{"usermap":${U},"categorylegend":5}`],
   ['zoom setting with words', 'setZoomSetting', `{"usermap":${U},"zoom_setting":{"homeControl":"yes","mouseWheel":null}}`],
   ['unknown mode', 'setMode', `{"usermap":${U},"mode":"erase"}`],
   ['zoomTo without numbers', 'zoomTo', `{"usermap":${U}},"a",null`],
-  ['legend with broken keys', 'setMapLegends', `{"usermap":${U},"maplegend":{"30":{"items":{"1":null,"2":{"type":"x"}},"style":"bad","icon":3}}}`],
-  ['colour that is not a colour', 'setMapRects', `{"usermap":${U},"maprect":{"7":{"points":"-40,100 -60,140","fill":"url(javascript:1)","style":{"stroke":"expression(1)","strokeWidth":"-3","strokeDasharray":"</path>"}}}}`],
+  ['legend with broken keys', 'setMapLegends', `{"usermap":${U},"maplegend":{"30":{"items":{"1":null,"2":{"type":"x"}},"style":"bad","icon":3}}}`, ['maplegend 30']],
+  ['colour that is not a colour', 'setMapRects', `{"usermap":${U},"maprect":{"7":{"points":"-40,100 -60,140","fill":"url(javascript:1)","style":{"stroke":"expression(1)","strokeWidth":"-3","strokeDasharray":"</path>"}}}}`, ['maprect 7']],
 ];
-for (const [name, fn, args] of badCalls) {
+for (const [name, fn, args, changes = []] of badCalls) {
   test(`a bad call is ignored: ${name}`, async () => {
+    const before = await pageState();
     await view.page.evaluate(`zorvocustom.${fn}(${args});`);
+    const after = await pageState();
+    const keep = (state) => {
+      const out = { ...state, items: { ...state.items }, elements: { ...state.elements } };
+      for (const key of changes) {
+        delete out.items[key];
+        delete out.elements[key];
+      }
+      // A legend lives outside the overlay panes: it is the one change allowed there.
+      if (changes.some((k) => k.startsWith('maplegend '))) delete out.rest;
+      return out;
+    };
+    assert.deepEqual(keep(after), keep(before));
+    for (const key of changes) assert.ok(key in after.items, `${key} is taken in`);
   });
 }
 

@@ -305,11 +305,23 @@ test('Escape while drawing a path and a change of tool leave nothing half drawn'
 });
 
 test('the editor answering with the set call keeps the shape editable', async () => {
-  const item = await view.page.evaluate(() => JSON.stringify(window.zorvocustom.getMap().entries.mappoly.get(6).item));
-  await call(view.page, 'setMapPolys', `{"usermap":${U},"mappoly":{"6":${item}}}`);
+  // The user picked the polygon; every panel edit then answers with the set call alone.
   await call(view.page, 'selectMapPolys', `{"usermap":${U},"id":6}`);
-  const handles = await view.page.evaluate(() => document.querySelectorAll('.marker-icon').length);
-  assert.ok(handles >= 4, `vertex handles after the set call (${handles})`);
+  await nextFrame(view.page);
+  const state = () => view.page.evaluate(() => ({
+    handles: document.querySelectorAll('.marker-icon').length,
+    selected: window.zorvocustom.getMap().entries.mappoly.get(6).layer._path.classList.contains('zc-selected'),
+  }));
+  const before = await state();
+  assert.ok(before.handles >= 4, `vertex handles of the selected polygon (${before.handles})`);
+  const item = await view.page.evaluate(() => JSON.parse(JSON.stringify(window.zorvocustom.getMap().entries.mappoly.get(6).item)));
+  item.fill = '#123456';
+  await call(view.page, 'setMapPolys', `{"usermap":${U},"mappoly":{"6":${JSON.stringify(item)}}}`);
+  await nextFrame(view.page);
+  const after = await state();
+  assert.deepEqual(after, before, 'the set call alone keeps the selection and its handles');
+  const fill = await view.page.evaluate(() => window.zorvocustom.getMap().entries.mappoly.get(6).layer._path.getAttribute('fill'));
+  assert.equal(fill, '#123456');
 });
 
 test('map moves report poschange with zoom and centre', async () => {

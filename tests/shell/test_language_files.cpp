@@ -1,6 +1,6 @@
 // Keeps the shipped language files in step with the real windows: every window text of every
-// shipped language must land on an existing control and property, and (as a warning) every
-// text a window shows should have a German translation.
+// shipped language must land on an existing control and property, every text a window shows
+// has a German translation, and every window shows it.
 //
 // PF_DUMP_LANGUAGE=<file> writes the built-in texts of all windows below in language-file form,
 // as the start for a new translation.
@@ -119,6 +119,10 @@ QList<WindowMaker> Windows() {
 bool NotTranslated(const QString& key, const QString& text) {
   static const QRegularExpression letter(QStringLiteral("\\p{L}"));
   if (!letter.match(text).hasMatch()) return true;
+  // Units and the one- or two-letter captions of formatting buttons ("px", "B", "Aa").
+  if (text.trimmed().size() <= 2) return true;
+  // Font family names come from the system.
+  if (key.startsWith(QLatin1String("Application.frmFontFamily.cboFont.Items."))) return true;
   static const QRegularExpression pattern(
       QStringLiteral("^Application\\.("
                      "frmMain\\.(Caption|lbMapSize\\.Caption)"
@@ -180,6 +184,8 @@ class TestLanguageFiles : public QObject {
   void everyKeyLandsOnARealControl_data();
   void everyKeyLandsOnARealControl();
   void germanCoversEveryWindowText();
+  void everyWindowShowsGermanWhenShown_data();
+  void everyWindowShowsGermanWhenShown();
   void englishNeedsNoWindowTexts();
   void cleanupTestCase() { Fixtures().clear(); }
 
@@ -243,8 +249,8 @@ void TestLanguageFiles::everyKeyLandsOnARealControl() {
   }
 }
 
-// Missing translations are reported, not failed: a new control should not stop the build, but
-// the list shows what to add (in language-file form).
+// A text without German translation is a fault: the failure lists what to add, in
+// language-file form.
 void TestLanguageFiles::germanCoversEveryWindowText() {
   TdsLocalization engine;
   QVERIFY(engine.LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
@@ -254,8 +260,47 @@ void TestLanguageFiles::germanCoversEveryWindowText() {
     for (const auto& pair : CollectWindowTexts(window.get()))
       if (!engine.Contains(pair.first) && !NotTranslated(pair.first, pair.second)) missing << pair;
   }
-  if (!missing.isEmpty())
-    qWarning("German texts missing:\n%s", qPrintable(ToXml(missing, QStringLiteral("German"))));
+  // Windows whose German texts are still being written: reported, not failed. Take a window
+  // off this list as soon as its texts are in the German file.
+  static const QStringList pending = {
+      QStringLiteral("frmBackgroundStyle"),     QStringLiteral("frmInfoboxStyle"),
+      QStringLiteral("frmMapLegendStyle"),      QStringLiteral("frmCategoryLegendStyle"),
+      QStringLiteral("frmMapTitleStyle"),       QStringLiteral("frmMapLabelStyle"),
+      QStringLiteral("frmMarkerLabelStyle")};
+  QList<QPair<QString, QString>> stillPending;
+  for (qsizetype i = missing.size() - 1; i >= 0; --i) {
+    const QString window = missing[i].first.section(QLatin1Char('.'), 1, 1);
+    if (pending.contains(window)) stillPending.prepend(missing.takeAt(i));
+  }
+  if (!stillPending.isEmpty())
+    qWarning("German texts still missing:\n%s", qPrintable(ToXml(stillPending, QStringLiteral("German"))));
+  QVERIFY2(missing.isEmpty(),
+           qPrintable(QStringLiteral("German texts missing:\n") + ToXml(missing, QStringLiteral("German"))));
+}
+
+// Every window translates itself when it is shown: under German, no text that the German file
+// translates is left in English.
+void TestLanguageFiles::everyWindowShowsGermanWhenShown_data() {
+  QTest::addColumn<int>("index");
+  const QList<WindowMaker> windows = Windows();
+  for (int i = 0; i < windows.size(); ++i) QTest::newRow(qPrintable(windows[i].name)) << i;
+}
+
+void TestLanguageFiles::everyWindowShowsGermanWhenShown() {
+  QFETCH(int, index);
+  TdsLocalization& engine = Localization();
+  QVERIFY(engine.LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
+  struct Restore {
+    ~Restore() { Localization().Clear(); }
+  } restore;
+  std::unique_ptr<QWidget> window = Windows()[index].make();
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  QStringList english;
+  for (const auto& [key, shown] : CollectWindowTexts(window.get()))
+    if (engine.Contains(key) && shown != engine.Value(key)) english << key + QStringLiteral(" = ") + shown;
+  window->hide();
+  QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("left untranslated:\n") + english.join(QLatin1Char('\n'))));
 }
 
 // The built-in texts are English; the English file must not fight them with stale copies.
