@@ -128,8 +128,7 @@ class TfrmMain : public QMainWindow {
   void acFilePublishExecute();
   void acViewPreviewInBrowserExecute();
   void acFileExportMapToImageExecute();
-  // Sharing: the command, and the map capture its settings dialog offers (set once the
-  // capture window exists; the capture button is disabled without it).
+  // Sharing: the command; tests may stand in for the capture of the share picture.
   void acFileSharingExecute();
   std::function<QString()> ShareCapture;
 

@@ -2,11 +2,14 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPlainTextEdit>
+#include <QUrl>
 
 #include "editor/document_edits.h"
 #include "editor/frm_main.h"
 #include "editor/frm_progress.h"
+#include "output/export_image.h"
 #include "output/share.h"
+#include "output/ui/frm_capture_map_wizard.h"
 #include "output/ui/frm_sharing.h"
 #include "project/project.h"
 #include "shell/app_setting.h"
@@ -26,8 +29,7 @@ void TfrmMain::acFileSharingExecute() {
 
   const TktFolders& folders = Folders();
   WriteDataFile();
-  m_project->FillPageTemplate(folders.SystemFolder + QStringLiteral("zorvocustom_export.html"),
-                              folders.PreviewFolder + QStringLiteral("zorvocustom_export.html"));
+  PrepareExportPage(folders, *m_project);
 
   const TktShareSetting& share = m_project->UserMap.ShareSetting;
   TfrmSharingSetting setting(this);
@@ -35,7 +37,12 @@ void TfrmMain::acFileSharingExecute() {
                               ? QString()
                               : folders.PreviewFolder + QString(share.ImagePath).replace(QLatin1Char('\\'), QLatin1Char('/'));
   setting.Load(share.Title, share.Desc, picture, share.Width, share.Height);
-  if (ShareCapture) setting.CaptureMap = [this] { return ShareCapture(); };
+  setting.CaptureMap = ShareCapture ? ShareCapture : [this, &folders] {
+    TfrmCaptureMapWizard capture(QUrl::fromLocalFile(ExportPagePath(folders)), ExportGeometry(*m_project),
+                                 folders.MediaFolder, this);
+    m_prompts.Exec(capture);
+    return capture.PicturePath();
+  };
   if (m_prompts.Exec(setting) != QDialog::Accepted) return;
 
   // The share texts belong to the document and are saved with it, also when the upload fails.

@@ -20,6 +20,7 @@
 
 #include "output/publish.h"
 #include "output/share.h"
+#include "shell/ui/translate_window.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ TfrmShareIntro::TfrmShareIntro(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   grid->addWidget(buttons, 4, 0, 1, 2);
   setMinimumWidth(520);
+  TranslateWhenShown(this);
 }
 
 // ---- settings -----------------------------------------------------------------------------
@@ -160,6 +162,7 @@ TfrmSharingSetting::TfrmSharingSetting(QWidget* parent) : QDialog(parent) {
   connect(sbCapture, &QToolButton::clicked, this, &TfrmSharingSetting::sbCaptureClick);
   connect(sbImageDelete, &QToolButton::clicked, this, &TfrmSharingSetting::sbImageDeleteClick);
   ShowPicture();
+  TranslateWhenShown(this);
 }
 
 void TfrmSharingSetting::Load(const QString& title, const QString& description, const QString& picturePath,
@@ -289,6 +292,7 @@ TfrmSharing::TfrmSharing(qint64 projectId, const QString& viewBase, const QStrin
   connect(cbHttpsLink, &QCheckBox::toggled, this, [this] { Refresh(); });
   setMinimumWidth(640);
   Refresh();
+  TranslateWhenShown(this);
 }
 
 void TfrmSharing::Refresh() {
