@@ -35,6 +35,7 @@
 #include "output/ui/frm_export_map_wizard.h"
 #include "output/ui/frm_preview_reminder.h"
 #include "output/ui/frm_publishing.h"
+#include "output/ui/frm_capture_map_wizard.h"
 #include "output/ui/frm_sharing.h"
 #include "project/catalogues.h"
 #include "shell/app_setting.h"
@@ -84,6 +85,11 @@ QList<WindowMaker> Windows() {
       {"frmExportMapWizard",
        [] { return std::make_unique<TfrmExportMapWizard>(QUrl(QStringLiteral("about:blank")), 600, 400, 1); }},
       {"frmShareIntro", [] { return std::make_unique<TfrmShareIntro>(); }},
+      {"frmCaptureMapWizard",
+       [] {
+         return std::make_unique<TfrmCaptureMapWizard>(QUrl(QStringLiteral("about:blank")),
+                                                       ExportGeometry(320, 200, 1), QStringLiteral("/tmp/"));
+       }},
       {"frmSharingSetting", [] { return std::make_unique<TfrmSharingSetting>(); }},
       {"frmSharing",
        [] {
