@@ -152,6 +152,8 @@ class TfrmMain : public QMainWindow {
   void SelectEntries(TktKind kind, const QList<qint32>& ids);
   // Deletes several overlays of a kind as one undo step.
   void DeleteSeveral(TktKind kind, const QList<qint32>& ids, const QString& label);
+  // Duplicates several overlays of a kind as one undo step.
+  void DuplicateSeveral(TktKind kind, const QList<qint32>& ids);
   TktRecoveryWriter& Recovery() const { return *m_recovery; }
   // --- overlay panels, transforms and positions (frm_main_panels.cpp, frm_main_transforms.cpp)
   void InfoboxModeDecision(TktKind kind);

@@ -32,6 +32,11 @@ void TfrmMain::TransformClick(TktKind kind, int transform) {
 
 void TfrmMain::sbDuplicateClick(TktKind kind) {
   if (m_loading || !m_project || !HasSelection(kind)) return;
+  const QList<qint32> selected = SelectedIds(kind);
+  if (selected.size() > 1) {
+    DuplicateSeveral(kind, selected);
+    return;
+  }
   const qint32 id = TktSideBar::Tag(m_sideBar->List(kind)->currentItem()).id;
   const qint32 newId = PanelApply::NextId(Doc::Map(*m_project), kind);
   const bool added = m_edits->Apply(
@@ -46,6 +51,24 @@ void TfrmMain::sbDuplicateClick(TktKind kind) {
   ListClick(kind);
   m_settingArea->Panel(kind).sbox->update();
   OpenBlock(KindInfo(kind).block);
+}
+
+// Several selected overlays are duplicated as one undo step; the copies end up selected.
+void TfrmMain::DuplicateSeveral(TktKind kind, const QList<qint32>& ids) {
+  const QString label = QStringLiteral("Duplicate %1").arg(QLatin1String(KindInfo(kind).menuCaption));
+  QList<qint32> copies;
+  {
+    TktDocumentEdits::Group group(*m_edits, label);
+    for (qint32 id : ids) {
+      const qint32 newId = PanelApply::NextId(Doc::Map(*m_project), kind);
+      if (!m_edits->Apply(label, [&](TktUserMap& map) { return PanelApply::Duplicate(map, kind, id, newId); },
+                          TktPageUpdate::SendItem(kind, newId)))
+        continue;
+      m_sideBar->AddEntry(kind, Doc::Name(Doc::Map(*m_project), kind, newId), newId);
+      copies.append(newId);
+    }
+  }
+  if (!copies.isEmpty()) SelectEntries(kind, copies);
 }
 
 void TfrmMain::sbLatLngClick(TktKind kind) {

@@ -74,6 +74,7 @@ class TestClipboard : public QObject {
   void cutAndPasteIsTwoStepsAndComesBackInPlace();
   void pictureNameTakenGetsANewName();
   void severalItemsCopiedTogether();
+  void severalItemsDuplicatedAsOneStep();
 };
 
 void TestClipboard::pasteIntoAnotherProjectWithItsPicture() {
@@ -222,6 +223,24 @@ void TestClipboard::severalItemsCopiedTogether() {
   w.acEditPasteExecute();
   const double x1 = f.Map().Map.Markers.FindById(7)->X, x2 = f.Map().Map.Markers.FindById(9)->X;
   QVERIFY(x1 > 1 && x2 > x1);
+}
+
+void TestClipboard::severalItemsDuplicatedAsOneStep() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  TfrmMain& w = *f.window;
+  for (int id : {3, 5, 12})
+    f.crm().SendConsole(
+        QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":%1,"points":"10,20 30,40"})").arg(id));
+  w.SelectEntries(TktKind::MapRect, {3, 12});
+  const int before = w.Edits().UndoStack().index();
+  w.sbDuplicateClick(TktKind::MapRect);
+  QCOMPARE(w.Edits().UndoStack().index(), before + 1);
+  QCOMPARE(Doc::Count(f.Map(), TktKind::MapRect), 5);
+  QCOMPARE(w.SelectedIds(TktKind::MapRect), (QList<qint32>{13, 14}));
+  QCOMPARE(f.Map().Map.MapRects.FindById(14)->Points, f.Map().Map.MapRects.FindById(12)->Points);
+  w.acEditUndoExecute();
+  QCOMPARE(Doc::Count(f.Map(), TktKind::MapRect), 3);
 }
 
 QTEST_MAIN(TestClipboard)
