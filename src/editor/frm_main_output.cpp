@@ -19,10 +19,9 @@
 void TfrmMain::acFilePublishExecute() {
   if (!m_project) return;
   const QString publishPath = m_settings->Preference.PublishPath;
-  QString target;
-  if (!BrowseForFolder(this, PublishMessages::ChooseFolder,
-                       QFileInfo(publishPath).isDir() ? publishPath : QString(), target))
-    return;
+  // The last publish folder is where the picker starts, not a root the user must stay in.
+  QString target = QFileInfo(publishPath).isDir() ? publishPath : QString();
+  if (!BrowseForFolder(this, PublishMessages::ChooseFolder, QString(), target)) return;
 
   ShowWorkInProgress(true);
   const TktPublishResult result = PublishProject(Folders(), *m_project, target, ProgressSink());

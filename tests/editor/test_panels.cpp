@@ -420,7 +420,16 @@ void TestPanels::markerPreviewPage() {
   // The label style dialog's OK applies the panel with the label it edited.
   f.crm().Scripts.clear();
   f.changes.clear();
-  f.prompts.exec = [](QDialog& dialog) { return qobject_cast<TfrmStyleDialog*>(&dialog) ? int(QDialog::Accepted) : 0; };
+  // A real edit (another font size): an OK that changes nothing is no change of the document.
+  f.prompts.exec = [](QDialog& dialog) {
+    auto* style = qobject_cast<TfrmStyleDialog*>(&dialog);
+    if (!style) return 0;
+    style->Inform = [](QWidget*, const QString&) {};
+    if (style->cboFontSize && style->cboFontSize->count() > 1)
+      style->cboFontSize->setCurrentIndex((style->cboFontSize->currentIndex() + 1) % style->cboFontSize->count());
+    style->bbOKClick();
+    return int(QDialog::Accepted);
+  };
   f.Panel().sbLabelStyle->click();
   f.VerifyOneSetCall("label style");
   f.prompts.exec = nullptr;

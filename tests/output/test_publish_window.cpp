@@ -59,6 +59,8 @@ void TestPublishWindow::publishShowsResultDialogOnTheChosenFolder() {
   f.OpenProject();
   const QString target = f.root.path() + QStringLiteral("/pub lished/");
   QString chooserTitle;
+  // A folder picker only ever answers with a folder that exists.
+  QDir().mkpath(target);
   SetFolderChooser([&](QWidget*, const QString& title, const QString&) {
     chooserTitle = title;
     return target;
@@ -123,12 +125,10 @@ void TestPublishWindow::chooserStartsAtPublishPathWhenItExists() {
 void TestPublishWindow::failedPublishSaysSoWithoutDialog() {
   TktEditorFixture f;
   f.OpenProject();
-  QFile blocker(f.root.path() + QStringLiteral("/plain file"));
-  QVERIFY(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  SetFolderChooser([&](QWidget*, const QString&, const QString&) {
-    return f.root.path() + QStringLiteral("/plain file/map/");
-  });
+  // An existing folder that cannot take a publication: one inside the working copy.
+  const QString inside = Folders().PreviewFolder + QStringLiteral("mapmedia/");
+  QDir().mkpath(inside);
+  SetFolderChooser([&](QWidget*, const QString&, const QString&) { return inside; });
   DialogLog log;
   f.window->Prompts().Exec = log.Exec();
   f.window->acFilePublishExecute();

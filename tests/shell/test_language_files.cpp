@@ -132,6 +132,8 @@ bool NotTranslated(const QString& key, const QString& text) {
   static const QRegularExpression pattern(
       QStringLiteral("^Application\\.("
                      "frmMain\\.(Caption|lbMapSize\\.Caption)"
+                     // the label position box shows the stored words and is read back by its text
+                     "|frmMain\\.cboMarkerLabelPos\\.Items\\.String\\d+"
                      "|frmAbout\\.(lbProductName|lbVersion)\\.Caption"
                      "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
                      "|frmShapeFileImport\\.(lbWidthUnit|lbHeightUnit)\\.Caption"

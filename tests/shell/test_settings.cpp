@@ -196,7 +196,8 @@ TEST_F(SettingsTest, SectionsComeInFixedOrderAndOthersAreKept) {
                                 "MarkerLabelStyle",
                                 "PreviewReminder",
                                 "SelectCustomMapTemplate",
-                                "CustomColor"};
+                                "CustomColor",
+                                "ShareSetting"};
   EXPECT_EQ(ini.Sections(), expected);
   EXPECT_EQ(ini.ReadString("other", "KEEP", QString()), QStringLiteral("me"));
   EXPECT_FALSE(ini.ValueExists("RecentProject", "9"));  // the section is rewritten whole
