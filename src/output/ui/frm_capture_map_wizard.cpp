@@ -70,22 +70,7 @@ void TfrmCaptureMapWizard::showEvent(QShowEvent* event) {
 bool TfrmCaptureMapWizard::WaitUntilDrawn(int timeoutMs) { return m_capture->WaitUntilDrawn(timeoutMs); }
 
 void TfrmCaptureMapWizard::bbCaptureClick() {
-  if (!CaptureFits(m_geometry)) {
-    Inform(ExportMessages::OutOfMemory);
-    return;
-  }
-  setEnabled(false);
-  progressbar->setValue(0);
-  progressbar->setVisible(true);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  m_capture->WaitUntilDrawn();
-  const QImage picture = m_capture->Capture([this](int done, int total) {
-    progressbar->setMaximum(total);
-    progressbar->setValue(done);
-  });
-  QApplication::restoreOverrideCursor();
-  setEnabled(true);
-  progressbar->setVisible(false);
+  const QImage picture = CaptureInWindow(this, *m_capture, progressbar, m_geometry);
   if (picture.isNull()) {
     Inform(ExportMessages::OutOfMemory);
     return;

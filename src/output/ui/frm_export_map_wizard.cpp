@@ -107,23 +107,7 @@ void TfrmExportMapWizard::showEvent(QShowEvent* event) {
 bool TfrmExportMapWizard::WaitUntilDrawn(int timeoutMs) { return m_capture->WaitUntilDrawn(timeoutMs); }
 
 QImage TfrmExportMapWizard::CaptureMap() {
-  if (!CaptureFits(m_geometry)) {
-    Inform(ExportMessages::OutOfMemory);
-    return QImage();
-  }
-  setEnabled(false);
-  progressbar->setValue(0);
-  progressbar->setVisible(true);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  // Whatever was asked last is drawn before the tiles are taken: no blank or half-drawn tiles.
-  m_capture->WaitUntilDrawn();
-  const QImage picture = m_capture->Capture([this](int done, int total) {
-    progressbar->setMaximum(total);
-    progressbar->setValue(done);
-  });
-  QApplication::restoreOverrideCursor();
-  setEnabled(true);
-  progressbar->setVisible(false);
+  const QImage picture = CaptureInWindow(this, *m_capture, progressbar, m_geometry);
   if (picture.isNull()) Inform(ExportMessages::OutOfMemory);
   return picture;
 }

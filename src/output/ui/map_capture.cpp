@@ -1,10 +1,12 @@
 #include "output/ui/map_capture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -143,4 +145,23 @@ QImage TktMapCapture::Capture(const std::function<void(int, int)>& progress) {
   m_sbox->horizontalScrollBar()->setValue(0);
   m_sbox->verticalScrollBar()->setValue(0);
   return work.copy(QRect(QPoint(m_geometry.margin, m_geometry.margin), m_geometry.picture));
+}
+
+QImage CaptureInWindow(QWidget* window, TktMapCapture& capture, QProgressBar* progressbar,
+                       const TktExportGeometry& geometry) {
+  if (!CaptureFits(geometry)) return QImage();
+  window->setEnabled(false);
+  progressbar->setValue(0);
+  progressbar->setVisible(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Whatever was asked last is drawn before the tiles are taken: no blank or half-drawn tiles.
+  capture.WaitUntilDrawn();
+  const QImage picture = capture.Capture([progressbar](int done, int total) {
+    progressbar->setMaximum(total);
+    progressbar->setValue(done);
+  });
+  QApplication::restoreOverrideCursor();
+  window->setEnabled(true);
+  progressbar->setVisible(false);
+  return picture;
 }

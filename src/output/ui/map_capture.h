@@ -7,6 +7,7 @@
 
 #include "output/export_image.h"
 
+class QProgressBar;
 class QScrollArea;
 class QWebEngineView;
 class QWidget;
@@ -52,3 +53,9 @@ class TktMapCapture : public QObject {
   bool m_loaded = false;
   bool m_loadOk = false;
 };
+
+// The capture as the export and share picture windows run it: the window disabled, the
+// progress bar shown and the wait cursor while the page is made ready and taken tile by tile.
+// A null picture when the capture cannot be held in memory (the caller says so).
+QImage CaptureInWindow(QWidget* window, TktMapCapture& capture, QProgressBar* progressbar,
+                       const TktExportGeometry& geometry);
