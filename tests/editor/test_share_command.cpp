@@ -8,32 +8,10 @@
 #include "output/share.h"
 #include "output/ui/frm_sharing.h"
 #include "project/project.h"
-#include "share_server.h"
+#include "live_share_service.h"
 #include "shell/file_ops.h"
 
 namespace {
-
-class LiveService {
- public:
-  explicit LiveService(const QString& dataDir) : m_store(dataDir.toStdString(), share::Limits{}) {
-    share::ServerOptions options;
-    options.port = 0;
-    m_server = std::make_unique<share::Server>(m_store, options);
-    m_port = m_server->Bind();
-    m_thread = std::thread([this] { m_server->Run(); });
-  }
-  ~LiveService() {
-    m_server->Stop();
-    m_thread.join();
-  }
-  QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
- private:
-  share::Store m_store;
-  std::unique_ptr<share::Server> m_server;
-  std::thread m_thread;
-  int m_port = 0;
-};
 
 // What the scripted dialogs saw and answered.
 struct ShareDialogs {
@@ -74,7 +52,7 @@ class TestShareCommand : public QObject {
 void TestShareCommand::sharesAndShowsTheViewLinks() {
   TktEditorFixture f;
   f.OpenProject();
-  LiveService service(f.root.path() + QStringLiteral("/service"));
+  LiveShareService service(f.root.path() + QStringLiteral("/service"));
   f.window->Settings().ShareSetting.ShareServiceUrl = service.Url();
   ShareDialogs dialogs;
   f.window->Prompts().Exec = [&](QDialog& d) { return dialogs.Exec(d); };

@@ -16,33 +16,10 @@
 #include "project/project.h"
 #include "project/project_ops.h"
 #include "project_test_util.h"
-#include "share_server.h"
+#include "live_share_service.h"
 #include "shell/file_ops.h"
 
 namespace {
-
-// The service on a free loopback port.
-class LiveService {
- public:
-  explicit LiveService(const QString& dataDir) : m_store(dataDir.toStdString(), share::Limits{}) {
-    share::ServerOptions options;
-    options.port = 0;
-    m_server = std::make_unique<share::Server>(m_store, options);
-    m_port = m_server->Bind();
-    m_thread = std::thread([this] { m_server->Run(); });
-  }
-  ~LiveService() {
-    m_server->Stop();
-    m_thread.join();
-  }
-  QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
- private:
-  share::Store m_store;
-  std::unique_ptr<share::Server> m_server;
-  std::thread m_thread;
-  int m_port = 0;
-};
 
 class Sharing : public ::testing::Test {
  protected:
@@ -115,7 +92,7 @@ TEST_F(Sharing, UploadsThePublishedTreeAndFillsTheSharedPages) {
   AddOverlays();
   project->UserMap.ShareSetting.Title = QStringLiteral("Floor \"A\" <b>&</b> 'x'");
   project->UserMap.ShareSetting.Desc = QStringLiteral("Our <script>plan</script>");
-  LiveService service(m_tmp.path() + "/service");
+  LiveShareService service(m_tmp.path() + "/service");
   QList<int> bars;
   bool started = false;
   const TktShareOutcome outcome =
