@@ -209,7 +209,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
   m_languageMenu->Build(Folders().LanguageFolder);
   RefreshRecentMenus();
   QMetaObject::invokeMethod(this, &TfrmMain::AnnounceSettingsLocation, Qt::QueuedConnection);
-  if (!OfferRecovery()) PostStartWizardRequest();
+  const bool recovered = OfferRecovery();
+  // A project file given on the command line takes the wizard's place.
+  if (!m_startFile.isEmpty()) OpenRequestedFile(std::exchange(m_startFile, QString()));
+  else if (!recovered) PostStartWizardRequest();
   m_settingArea->ShowBlank();
   RefreshCommandStates();
 }
