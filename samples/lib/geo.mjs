@@ -1,7 +1,7 @@
 // Public-domain geodata (Natural Earth through world-atlas, the Census Bureau's states through
 // us-atlas) turned into a polygon shapefile that our converter renders, and into the regions'
 // outlines in picture pixels for the clickable polygons.
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -205,8 +205,9 @@ export function writeShapefile(basePath, list) {
 
 // Renders the shapefile with our converter, as a user's import does.
 export function renderShapefile(cli, shp, png, width, height, { region, border }) {
-  execFileSync(cli, ['shp2png', shp, png, '--width', String(width), '--height', String(height),
-    '--region', region, '--border', border], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const r = spawnSync(cli, ['shp2png', shp, png, '--width', String(width), '--height', String(height),
+    '--region', region, '--border', border], { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`plotforge-cli shp2png failed: ${r.stderr}`);
 }
 
 // The converter's fit of plane coordinates into the picture (a margin of 2 pixels for its

@@ -129,6 +129,8 @@ int RunBuild(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (!pictureMember || !pictureMember->IsString())
     return Fail(err, QStringLiteral("the definition names no \"picture\""));
   const QString picturePath = ResolvePath(folder, JsonString(*pictureMember));
+  if (!QFileInfo(picturePath).isFile())
+    return Fail(err, QStringLiteral("cannot read the picture %1 (no such file)").arg(picturePath));
   QColor background;
   if (const TktJsonValue* b = FindJsonMember(root, "pictureBackground")) {
     if (!b->IsString() || !QColor::isValidColorName(JsonString(*b)))
