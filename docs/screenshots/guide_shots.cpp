@@ -4,6 +4,7 @@
 // is photographed as a user sees it, the embedded browser included.
 //
 //   guide_shots OUTDIR FTP_PORT
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 
 #include "editor/doc_access.h"
 #include "editor/frm_main.h"
+#include "model/user_map.h"
 #include "output/publish.h"
 #include "output/ui/frm_publishing.h"
 #include "output/ui/ftp_prompts.h"
@@ -138,6 +140,25 @@ int main(int argc, char* argv[]) {
   say(QStringLiteral(R"({"object":"mapcircle","event":"newmapcircle","id":105,"points":"%1 %2"})")
           .arg(f.Point(820, 475), f.Point(890, 475)));
   say(QStringLiteral(R"({"object":"maplabel","event":"newmaplabel","id":106,"x":%1,"y":%2})").arg(f.X(120)).arg(f.Y(470)));
+  // What the user then types and picks in the panels: names, fill colours, the label's text.
+  TktMap& map = Doc::Map(*window.Project()).Map;
+  const auto paint = [](auto* shape, const char* name, TColor fill) {
+    if (!shape) return;
+    shape->Name = QString::fromUtf8(name);
+    shape->Fill = fill;
+    shape->FillOpacity = 0.45;
+  };
+  paint(map.MapRects.FindById(101), "Meeting room", 0x3C8CE0);   // orange (0x00BBGGRR)
+  paint(map.MapRects.FindById(102), "Server room", 0xC87832);    // blue
+  paint(map.MapCircles.FindById(105), "Sofa corner", 0x50B45A);  // green
+  if (auto* m = map.Markers.FindById(103)) m->Name = QStringLiteral("Front desk");
+  if (auto* m = map.Markers.FindById(104)) m->Name = QStringLiteral("Coffee machine");
+  if (auto* l = map.MapLabels.FindById(106)) {
+    l->Name = QStringLiteral("Desks");
+    l->Label.Text = QStringLiteral("12 desks");
+  }
+  window.RefillAllLists();
+  window.WriteDataFile();
   window.ReloadMapPage();
   Wait(5000);
   bool ok = Shoot(out + QStringLiteral("/first-map.png"), &window);
@@ -161,7 +182,10 @@ int main(int argc, char* argv[]) {
   TktFtpPrompts& ftp = TktFtpPrompts::Current();
   ftp.Exec = [&](QDialog& dialog) {
     dialog.show();
-    Wait(7000);
+    Wait(5000);
+    // Upload into the folder shown, as the user does once the remote folder is right.
+    if (auto* start = dialog.findChild<QAbstractButton*>(QStringLiteral("btnStart"))) start->click();
+    Wait(8000);
     ok = Shoot(out + QStringLiteral("/upload.png"), &dialog) && ok;
     return int(QDialog::Accepted);
   };

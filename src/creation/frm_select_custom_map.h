@@ -38,8 +38,8 @@ using TktShapeFileRunner = std::function<QString(QWidget* parent, const QString&
 using TktInformer = std::function<void(QWidget* parent, const QString& text)>;
 TktInformer DefaultInformer();
 
-// Whether a chosen picture can become a map background. Empty when it can; otherwise the
-// message for the user, naming the file and the reason.
+// Whether a chosen (existing) picture can become a map background. Empty when it can;
+// otherwise the message for the user, naming the file and the reason.
 QString UnusablePictureMessage(const QString& path);
 
 // The desktop's Open dialog for one existing file; it starts in the home folder when no

@@ -23,6 +23,9 @@ TktInformer DefaultInformer() {
 }
 
 QString UnusablePictureMessage(const QString& path) {
+  // The file dialogs only offer existing files; one that is gone by now is reported by the
+  // creation of the project itself, which leaves the open project as it was.
+  if (!QFileInfo(path).isFile()) return QString();
   TktPictureSize size;
   QString error;
   if (ReadPictureSize(path, size, &error)) return QString();

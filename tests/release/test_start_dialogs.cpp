@@ -38,7 +38,10 @@ class TestStartDialogs : public QObject {
     QFile f(notAPicture);
     if (f.open(QIODevice::WriteOnly)) f.write("just some text\n");
     QTest::newRow("text named .png") << notAPicture;
-    QTest::newRow("removed after choosing") << m_root.path() + QStringLiteral("/gone.jpg");
+    QString empty = m_root.path() + QStringLiteral("/empty.gif");
+    QFile e(empty);
+    if (e.open(QIODevice::WriteOnly)) e.close();
+    QTest::newRow("empty file") << empty;
   }
   void unreadablePictureKeepsTheDialogOpen() {
     QFETCH(QString, picture);
