@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -316,4 +317,8 @@ class TfrmMain : public QMainWindow {
   QMenu* m_pmOpenRecent = nullptr;
   TLanguageMenu* m_languageMenu = nullptr;
   QPointer<QWidget> m_progress;
+
+  // named actions and menus, found once (every page message refreshes the commands)
+  QObject* NamedChild(const QString& objectName, const QMetaObject& type) const;
+  mutable QHash<QString, QPointer<QObject>> m_namedChildren;
 };

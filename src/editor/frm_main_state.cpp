@@ -47,7 +47,8 @@ void TfrmMain::RefreshCommandStates() {
         "acEditCategoryLegendBackgroundStyle", "acViewPreviewInBrowser", "acViewRefresh"})
     Action(QLatin1String(name))->setEnabled(open);
   for (const char* name : {"miEditPanAndZoom", "miEditCategoryLegend", "miEditAddOverlay"})
-    if (auto* menu = findChild<QMenu*>(QLatin1String(name))) menu->menuAction()->setEnabled(open);
+    if (auto* menu = static_cast<QMenu*>(NamedChild(QLatin1String(name), QMenu::staticMetaObject)))
+      menu->menuAction()->setEnabled(open);
   m_sbEditMode->setEnabled(open);
   m_sbPreviewMode->setEnabled(open);
   m_pnlPreviewModes->setEnabled(open);
