@@ -46,6 +46,8 @@ void TfrmMain::RefreshCommandStates() {
         "acEditPanAndZoom", "acEditPublishSize", "acEditAddCategory", "acEditCategoryLegend",
         "acEditCategoryLegendBackgroundStyle", "acViewPreviewInBrowser", "acViewRefresh"})
     Action(QLatin1String(name))->setEnabled(open);
+  for (const QString& name : ZoomCommandNames())
+    if (QAction* a = Action(name)) a->setEnabled(open);
   for (const char* name : {"miEditPanAndZoom", "miEditCategoryLegend", "miEditAddOverlay"})
     if (auto* menu = findChild<QMenu*>(QLatin1String(name))) menu->menuAction()->setEnabled(open);
   m_sbEditMode->setEnabled(open);
