@@ -90,9 +90,11 @@ void TfrmCategoryLegend::BuildControls() {
   sbTurnOn->setObjectName(QStringLiteral("sbTurnOn"));
   sbTurnOff = new QPushButton(QStringLiteral("Turn Off"), this);
   sbTurnOff->setObjectName(QStringLiteral("sbTurnOff"));
+  // One of the two is always down, pressing the one already down included.
+  auto* onOffGroup = new QButtonGroup(this);
   for (QPushButton* b : {sbTurnOn, sbTurnOff}) {
     b->setCheckable(true);
-    b->setAutoExclusive(true);
+    onOffGroup->addButton(b);
   }
   auto* onOff = new QHBoxLayout;
   onOff->setSpacing(0);

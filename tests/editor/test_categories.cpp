@@ -350,6 +350,24 @@ void TestCategories::enabledWithoutEntriesIsSwitchedOff() {
   f.window->Action(QStringLiteral("acEditCategoryLegend"))->trigger();
   QCOMPARE(f.prompts.informed,
            QStringList{QStringLiteral("No category legend items in the list, category legend will be disabled")});
+  // Pressing "Turn On" again keeps it on; "Turn Off" switches it off.
+  f.prompts.exec = [&](QDialog& dialog) {
+    auto* d = qobject_cast<TfrmCategoryLegend*>(&dialog);
+    if (!d) return int(QDialog::Rejected);
+    [&] {
+      d->sbTurnOn->click();
+      d->sbTurnOn->click();
+      QVERIFY(d->sbTurnOn->isChecked());
+      QVERIFY(!d->sbTurnOff->isChecked());
+      d->sbTurnOff->click();
+      QVERIFY(!d->sbTurnOn->isChecked());
+    }();
+    d->bbOk->click();
+    return d->result();
+  };
+  f.prompts.informed.clear();
+  f.window->Action(QStringLiteral("acEditCategoryLegend"))->trigger();
+  QVERIFY(f.prompts.informed.isEmpty());
   QVERIFY(!f.Map().Map.CategoryLegend.Enable);
   QVERIFY(f.crm().Scripts.first().contains(QStringLiteral("\"enable\":false")));
 }

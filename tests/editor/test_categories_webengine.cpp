@@ -1,6 +1,7 @@
 // The category legend made with the editor's dialogs, in the real page: in multiple and in
 // single selection its entries show and hide the overlays of their categories.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,6 +74,7 @@ class TestCategoriesWebEngine : public QObject {
 void TestCategoriesWebEngine::categoryLegendFiltersTheOverlays() {
   TktEditorFixture f(true, true);
   TfrmMain& w = *f.window;
+  w.resize(1400, 1000);  // the whole map in view for the screenshots
   QSignalSpy loads(&w.MapBrowser(), &TktBrowserHost::MainFrameLoadEnd);
   f.OpenProject(900, 600);
   QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 60000);
@@ -133,16 +135,16 @@ void TestCategoriesWebEngine::categoryLegendFiltersTheOverlays() {
   QVERIFY(Doc::Map(*w.Project()).Map.CategoryLegend.Enable);
 
   // The editing page shows everything; the preview filters.
-  QCOMPARE(Shown(Visible(w)), QStringLiteral("marker11 marker12 marker13 maprect21"));
+  QCOMPARE(Shown(Visible(w)), QStringLiteral("maprect21 marker11 marker12 marker13"));
   loads.clear();
   w.sbPreviewModeClick();
   QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 60000);
   QTRY_COMPARE_WITH_TIMEOUT(Shown(Visible(w)), QStringLiteral("marker11 marker13"), 20000);
   Shot(w, "category-legend-multiple-start");
   ClickEntry(w, QStringLiteral("Sights"));
-  QTRY_COMPARE_WITH_TIMEOUT(Shown(Visible(w)), QStringLiteral("marker11 marker12 marker13 maprect21"), 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(Shown(Visible(w)), QStringLiteral("maprect21 marker11 marker12 marker13"), 20000);
   ClickEntry(w, QStringLiteral("Food"));
-  QTRY_COMPARE_WITH_TIMEOUT(Shown(Visible(w)), QStringLiteral("marker12 marker13 maprect21"), 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(Shown(Visible(w)), QStringLiteral("maprect21 marker12 marker13"), 20000);
   Shot(w, "category-legend-multiple-sights");
 
   // Single selection: the first entry at start, one category at a time.
@@ -154,7 +156,7 @@ void TestCategoriesWebEngine::categoryLegendFiltersTheOverlays() {
   QTRY_COMPARE_WITH_TIMEOUT(Shown(Visible(w)), QStringLiteral("marker11 marker13"), 20000);
   Shot(w, "category-legend-single-start");
   ClickEntry(w, QStringLiteral("Sights"));
-  QTRY_COMPARE_WITH_TIMEOUT(Shown(Visible(w)), QStringLiteral("marker12 marker13 maprect21"), 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(Shown(Visible(w)), QStringLiteral("maprect21 marker12 marker13"), 20000);
   Shot(w, "category-legend-single-sights");
 }
 
