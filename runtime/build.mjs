@@ -1,9 +1,10 @@
-// Builds the page runtime: zorvocustomcore.js (Leaflet, our drawing code and its styles) and
+// Builds the page runtime: zorvocustomcore.js (the Leaflet it needs, our drawing code and its styles) and
 // zorvocustomedit.js (the editing tools, loaded only by the editor's edit mode).
 // Usage: node build.mjs <output folder>
 import * as esbuild from 'esbuild';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { bundledParts, corePartsPlugin, leafletSourceDir, sharedLeafletPlugin } from './leaflet_parts.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const out = path.resolve(process.argv[2] || path.join(here, 'dist'));
@@ -19,7 +20,7 @@ const css = await esbuild.build({
   logLevel: 'warning',
 });
 
-await esbuild.build({
+const coreOptions = {
   entryPoints: [path.join(here, 'src/index.js')],
   outfile: path.join(out, 'zorvocustomcore.js'),
   bundle: true,
@@ -29,7 +30,14 @@ await esbuild.build({
   legalComments: 'eof',
   define: { __ZC_CSS__: JSON.stringify(css.outputFiles[0].text) },
   logLevel: 'warning',
+};
+// First find which Leaflet modules the core holds, then build it publishing them.
+const leafletSrc = leafletSourceDir(here);
+const probe = await esbuild.build({
+  ...coreOptions, write: false, metafile: true, plugins: [corePartsPlugin(leafletSrc, [])],
 });
+const parts = bundledParts(leafletSrc, probe.metafile);
+await esbuild.build({ ...coreOptions, plugins: [corePartsPlugin(leafletSrc, parts)] });
 
 const editCss = await esbuild.build({
   entryPoints: [path.join(here, 'src/edit/edit.css')],
@@ -51,5 +59,6 @@ await esbuild.build({
   target,
   legalComments: 'eof',
   define: { __ZC_EDIT_CSS__: JSON.stringify(editCss.outputFiles[0].text) },
+  plugins: [await sharedLeafletPlugin(leafletSrc, parts)],
   logLevel: 'warning',
 });

@@ -1,15 +1,15 @@
 // Page runtime benchmark: a published page with 5,000 markers, 1,000 polygons of 50 vertices
 // and 500 paths, from navigation until the map is drawn and the page idle, against a plain
 // Leaflet page that draws the same objects with default options; then the time of one
-// setMarkers call on that map, and the gzip size of what a published page downloads.
+// setMarkers call on that map, and the gzip size of what a published page downloads (payload.mjs).
 // Then big maps (big_markers.mjs): 10,000 labelled markers dragged and zoomed, and a long curve.
 // Usage: node page_bench.mjs [rounds] [--big-only]   (PF_INSTALL_DIR / PF_SOURCE_DIR as for the tests)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { createRequire } from 'node:module';
+import { measurePayload, reportPayload } from './payload.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = process.env.PF_SOURCE_DIR || path.resolve(here, '../..');
@@ -161,13 +161,6 @@ try {
   }, PROJECT_ID);
   await context.close();
 
-  const gz = (f) => zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length;
-  const core = gz(path.join(systemDir, 'zorvocustomcore.js'));
-  const page0 = gz(path.join(systemDir, 'zorvocustom.html'));
-  const tmpl = gz(path.join(sourceDir, 'data/content/maps/0/zorvocustommap_0.js'))
-    + gz(path.join(sourceDir, 'data/content/maps/0/zorvocustommapdata_0.js'));
-  const edit = gz(path.join(systemDir, 'zorvocustomedit.js'));
-
   const mo = median(ours);
   const mp = median(plain);
   console.log(`objects: ${markers.length} markers, ${polygons.length} polygons x 50 vertices, ${paths.length} paths; ${rounds} rounds, ${os.cpus().length} cores`);
@@ -178,8 +171,7 @@ try {
   console.log(`  plain Leaflet without 3D transforms ${mf.toFixed(0)} ms, ratio ours/that ${(mo / mf).toFixed(2)}: ${flat.map((t) => t.toFixed(0)).join(' ')}`);
   const sorted = [...setTimes].sort((a, b) => a - b);
   console.log(`one setMarkers on that map: median ${median(setTimes).toFixed(3)} ms, 95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(3)} ms, max ${sorted[sorted.length - 1].toFixed(3)} ms (goal < 2 ms)`);
-  console.log(`published page download, gzip: core ${(core / 1024).toFixed(1)} KB (scripts and styles), page ${(page0 / 1024).toFixed(1)} KB, template scripts ${(tmpl / 1024).toFixed(1)} KB; total ${((core + page0 + tmpl) / 1024).toFixed(1)} KB (goal < 100 KB)`);
-  console.log(`editor only (never published): zorvocustomedit.js ${(edit / 1024).toFixed(1)} KB gzip`);
+  reportPayload(measurePayload(sourceDir, systemDir));
 } finally {
   await browser.close();
   site.cleanup();

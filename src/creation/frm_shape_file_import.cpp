@@ -348,14 +348,18 @@ void TfrmShapeFileImport::FinishRendering(bool completed) {
   setEnabled(true);
 }
 
-bool PlaceShapefilePicture(const QString& renderedPath, const QString& previewFolder,
-                           const QString& previousBackground, qint64 projectId,
-                           QString& newFileName, QSize& pixelSize) {
+QString ShapefilePictureName(const QString& renderedPath, qint64 projectId) {
   const QFileInfo rendered(renderedPath);
   QString name = rendered.fileName();
   const QString suffix = rendered.suffix();
   if (!suffix.isEmpty()) name.remove(QLatin1Char('.') + suffix);
-  const QString fileName = name + QLatin1Char('_') + QString::number(projectId) + QStringLiteral(".png");
+  return name + QLatin1Char('_') + QString::number(projectId) + QStringLiteral(".png");
+}
+
+bool PlaceShapefilePicture(const QString& renderedPath, const QString& previewFolder,
+                           const QString& previousBackground, qint64 projectId,
+                           QString& newFileName, QSize& pixelSize) {
+  const QString fileName = ShapefilePictureName(renderedPath, projectId);
 
   // The stored background name comes from a project file: only a bare name inside the
   // preview folder is ever deleted.

@@ -85,6 +85,9 @@ class TfrmShapeFileImport : public QDialog {
 // A colour value (0x00BBGGRR) as the converter takes it: 0x00RRGGBB.
 uint32_t ConverterColor(TColor color);
 
+// The name a rendered shapefile picture gets in the preview folder.
+QString ShapefilePictureName(const QString& renderedPath, qint64 projectId);
+
 // Puts a rendered shapefile picture into the open project's preview folder as its new
 // background: the new file name is the picture's name without its extension + "_" + the
 // project id + ".png"; the previous background file (a bare file name inside the preview

@@ -676,8 +676,13 @@ void TfrmStyleDialog::ApplyPictureFiles() {
   const QString target = m_chosenPicture.isEmpty() ? QString() : m_pictureFolder + QFileInfo(m_chosenPicture).fileName();
   // Choosing the very file that is already in the folder must not delete it first.
   const bool same = !target.isEmpty() && QFileInfo(target).canonicalFilePath() == QFileInfo(m_chosenPicture).canonicalFilePath();
-  if (!before.isEmpty() && !same && QFileInfo::exists(m_pictureFolder + before)) QFile::remove(m_pictureFolder + before);
-  if (!target.isEmpty() && !same) {
+  // The old name comes from a project file: only a bare name inside the folder is removed.
+  const bool ownOld = !before.isEmpty() && QFileInfo(before).fileName() == before && before != QLatin1String("..") &&
+                      before != QLatin1String(".");
+  if (same) return;
+  if (BeforePictureFiles) BeforePictureFiles({ownOld ? m_pictureFolder + before : QString(), target});
+  if (ownOld && QFileInfo::exists(m_pictureFolder + before)) QFile::remove(m_pictureFolder + before);
+  if (!target.isEmpty()) {
     QFile::remove(target);
     QFile::copy(m_chosenPicture, target);  // a failed copy leaves the name: the page shows no picture
   }

@@ -34,6 +34,9 @@ class TfrmStyleDialog : public QDialog {
 
   // Background only: the folder that holds the container box's picture (the preview folder).
   void SetPictureFolder(const QString& folder) { m_pictureFolder = folder; }
+  // Told the files of the picture folder that OK is about to replace or remove, before it
+  // touches them (the editor keeps them for undo).
+  std::function<void(const QStringList&)> BeforePictureFiles;
   // Stand-ins for the file dialog and the message box (tests replace them).
   std::function<QString(QWidget*)> PickPictureFile;
   std::function<void(QWidget*, const QString&)> Inform;
@@ -127,11 +130,13 @@ class TfrmStyleDialog : public QDialog {
 // prompts, so that tests can answer). True after OK.
 template <class Record>
 bool EditStyleRecord(QWidget* parent, TktAppSetting& settings, Record& record,
-                     const std::function<int(QDialog&)>& exec, const QString& pictureFolder = QString()) {
+                     const std::function<int(QDialog&)>& exec, const QString& pictureFolder = QString(),
+                     const std::function<void(const QStringList&)>& beforePictureFiles = {}) {
   const TktStyleMember member = StyleMemberOf(&record);
   const TktStyleMemberInfo& info = StyleMemberInfo(member);
   TfrmStyleDialog dialog(member, ToStyleFields(record), (settings.*info.pageMemory).CategoryIndex, parent);
   dialog.SetPictureFolder(pictureFolder);
+  dialog.BeforePictureFiles = beforePictureFiles;
   if ((exec ? exec(dialog) : dialog.exec()) != QDialog::Accepted) return false;
   FromStyleFields(dialog.Fields(), record);
   (settings.*info.pageMemory).CategoryIndex = dialog.Page();

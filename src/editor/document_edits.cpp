@@ -3,6 +3,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QSaveFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -30,14 +32,20 @@ struct TktEditRecord {
   bool external = false;
   TktItemState itemBefore, itemAfter;
   TktDocumentState docBefore, docAfter;
+  // Files of the working copy the change replaced or removed, before and after.
+  std::vector<TktFileState> filesBefore, filesAfter;
 
+  bool FilesChanged() const { return filesBefore != filesAfter; }
   bool Unchanged() const {
-    if (external) return false;
+    if (external || FilesChanged()) return false;
     if (isItem) return itemBefore == itemAfter;
     return !docAfter.properties && docAfter.lists == 0;
   }
   qint64 Bytes() const {
-    return isItem ? StateBytes(itemBefore) + StateBytes(itemAfter) : docBefore.bytes + docAfter.bytes + 64;
+    qint64 files = 0;
+    for (const TktFileState& f : filesBefore) files += f.bytes.size();
+    for (const TktFileState& f : filesAfter) files += f.bytes.size();
+    return files + (isItem ? StateBytes(itemBefore) + StateBytes(itemAfter) : docBefore.bytes + docAfter.bytes + 64);
   }
 };
 
@@ -210,6 +218,10 @@ bool TktDocumentEdits::Apply(const QString& label, const std::function<bool(TktU
   else if (change)
     before.emplace(map);
   if (change && !change(map)) return false;
+  // The files were replaced before the change was made; what they hold now is its result.
+  record.filesBefore = std::move(m_keptFiles);
+  m_keptFiles.clear();
+  for (const TktFileState& f : record.filesBefore) record.filesAfter.push_back(TktFileState::Read(f.path));
   if (record.isItem)
     record.itemAfter = CaptureItem(map, update.overlay, update.id);
   else if (before)
@@ -293,6 +305,14 @@ void TktDocumentEdits::Replay(const TktEditStep& step, bool forward) {
   const int n = int(step.records.size());
   for (int k = 0; k < n; ++k) {
     const TktEditRecord& r = step.records[size_t(forward ? k : n - 1 - k)];
+    if (r.FilesChanged()) {
+      // Only the files the change altered are written back.
+      const auto& from = forward ? r.filesBefore : r.filesAfter;
+      const auto& to = forward ? r.filesAfter : r.filesBefore;
+      for (size_t i = 0; i < to.size(); ++i)
+        if (!(to[i] == from[i])) to[i].Write();
+      reload = true;
+    }
     if (r.isItem) {
       const TktKind kind = r.update.overlay;
       const qint32 id = r.update.id;
@@ -401,6 +421,43 @@ void TktDocumentEdits::Trim() {
   }
   moveTo(qBound(0, index - drop, top));
   m_silent = false;
+}
+
+QString WorkingFilePath(const QString& folder, const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
+      name.contains(QLatin1Char('\\')))
+    return QString();
+  return folder + name;
+}
+
+TktFileState TktFileState::Read(const QString& path) {
+  TktFileState state;
+  state.path = path;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    state.exists = true;
+    state.bytes = file.readAll();
+  }
+  return state;
+}
+
+bool TktFileState::Write() const {
+  if (!exists) return !QFile::exists(path) || QFile::remove(path);
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+TktDocumentEdits::KeptFiles::KeptFiles(TktDocumentEdits& edits, const QStringList& paths) : m_edits(&edits) {
+  edits.m_keptFiles.clear();
+  for (const QString& path : paths) {
+    bool seen = path.isEmpty();
+    for (const TktFileState& f : edits.m_keptFiles) seen = seen || f.path == path;
+    if (!seen) edits.m_keptFiles.push_back(TktFileState::Read(path));
+  }
+}
+
+TktDocumentEdits::KeptFiles::~KeptFiles() {
+  if (m_edits) m_edits->m_keptFiles.clear();
 }
 
 TktDocumentEdits::Group::Group(TktDocumentEdits& edits, const QString& label) : m_edits(&edits) {

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QByteArray>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -14,6 +17,24 @@ class TktBrowserHost;
 class TktProject;
 class TktUserMap;
 struct TktEditStep;
+
+// folder + name when the name (read from a project file) is a bare file name, else empty:
+// only files inside the working folder are ever kept and written back.
+QString WorkingFilePath(const QString& folder, const QString& name);
+
+// A file as it was at one moment: absent, or its whole contents.
+struct TktFileState {
+  QString path;
+  bool exists = false;
+  QByteArray bytes;
+
+  static TktFileState Read(const QString& path);
+  // Puts the file back as it was; false when it could not be written.
+  bool Write() const;
+  bool operator==(const TktFileState& other) const {
+    return path == other.path && exists == other.exists && bytes == other.bytes;
+  }
+};
 
 // What the map page must be told after a change of the document.
 struct TktPageUpdate {
@@ -66,6 +87,20 @@ class TktDocumentEdits : public QObject {
              const TktPageUpdate& update, bool marksModified = true);
   // Tells the page without changing the document (a selection highlight).
   void SendScript(const QString& script);
+
+  // Files of the working copy that the next change replaces or removes (a new background
+  // picture): made before the files are touched, it keeps their contents so that the step of
+  // the next Apply writes them back on undo and again on redo. Dropped unused when it ends.
+  class KeptFiles {
+   public:
+    KeptFiles(TktDocumentEdits& edits, const QStringList& paths);
+    ~KeptFiles();
+    KeptFiles(const KeptFiles&) = delete;
+    KeptFiles& operator=(const KeptFiles&) = delete;
+
+   private:
+    QPointer<TktDocumentEdits> m_edits;
+  };
 
   // Several Apply calls as one undo step (deleting, pasting or duplicating several items):
   // every Apply while a group lives joins it; nested groups join the outer one.
@@ -126,6 +161,7 @@ class TktDocumentEdits : public QObject {
   std::function<void()> m_reloadPage;
   std::unique_ptr<QUndoStack> m_stack;
   std::shared_ptr<TktEditStep> m_group;
+  std::vector<TktFileState> m_keptFiles;
   int m_groupDepth = 0;
   quint64 m_typingSession = 0;
   qint64 m_bytes = 0;

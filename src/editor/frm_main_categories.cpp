@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
-#include <QScrollArea>
 #include <QSet>
 #include <QToolButton>
 
@@ -88,17 +87,8 @@ void TfrmMain::acEditAddCategoryExecute() {
   // The panel on show refills its category drop-down with the new list.
   TktLoadingFlag guard(m_loading);
   QWidget* shown = m_settingArea->Shown();
-  for (const TktKindInfo& info : OverlayKinds()) {
-    const TktKindPanel& panel = m_settingArea->Panel(info.kind);
-    const bool visible = panel.sbox ? panel.sbox == shown
-                                    : info.kind == TktKind::MapLegend && IsLegendPanelShown();
-    if (visible) ListClick(info.kind);
-  }
-}
-
-bool TfrmMain::IsLegendPanelShown() const {
-  const auto* legendPanel = findChild<QScrollArea*>(QStringLiteral("sboxMapLegend"));
-  return legendPanel && !legendPanel->isHidden();
+  for (const TktKindInfo& info : OverlayKinds())
+    if (m_settingArea->Panel(info.kind).sbox && m_settingArea->Panel(info.kind).sbox == shown) ListClick(info.kind);
 }
 
 void TfrmMain::cboCategorySelect(TktKind kind, QComboBox* box, const std::function<void()>& apply) {

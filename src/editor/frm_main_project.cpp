@@ -332,6 +332,10 @@ void TfrmMain::sbLoadCustomImageShapeClick() {
   TktUserMap& map = Doc::Map(*m_project);
   QString newName;
   QSize size;
+  const QString preview = Folders().PreviewFolder;
+  // Undo brings the replaced picture back.
+  TktDocumentEdits::KeptFiles kept(*m_edits, {WorkingFilePath(preview, Doc::BackgroundPicture(map)),
+                                              preview + ShapefilePictureName(rendered, Doc::ProjectId(*m_project))});
   if (!PlaceShapefilePicture(rendered, Folders().PreviewFolder, Doc::BackgroundPicture(map),
                              Doc::ProjectId(*m_project), newName, size))
     return;

@@ -2,6 +2,7 @@
 // the title.
 #include <QAction>
 #include <QToolButton>
+#include <optional>
 
 #include "dialogs/frm_style_dialog.h"
 #include "editor/doc_access.h"
@@ -30,7 +31,11 @@ void TfrmMain::acEditMapInfoboxStyleExecute() {
 void TfrmMain::acEditMapBackgroundStyleExecute() {
   if (!m_project) return;
   TktDivStyle style = Doc::Map(*m_project).Div.Style;
-  if (!EditStyleRecord(this, *m_settings, style, m_prompts.Exec, Folders().PreviewFolder)) return;
+  // The dialog replaces the picture file on OK; undo brings it back.
+  std::optional<TktDocumentEdits::KeptFiles> kept;
+  if (!EditStyleRecord(this, *m_settings, style, m_prompts.Exec, Folders().PreviewFolder,
+                       [&](const QStringList& paths) { kept.emplace(*m_edits, paths); }))
+    return;
   m_edits->Apply(QStringLiteral("Background style"),
                  [&](TktUserMap& map) { return map.Div.Style = style, true; }, TktPageUpdate::Reload());
   FillMapProperties();  // the size label and the background colour picker

@@ -128,6 +128,8 @@ void TfrmMain::sbLoadCustomImageClick() {
   const QString fileName = QFileInfo(chosen).fileName();
   const QString target = preview + fileName;
   const bool samePlace = QFileInfo(chosen).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
+  // Undo brings the replaced picture back.
+  TktDocumentEdits::KeptFiles kept(*m_edits, {WorkingFilePath(preview, Doc::BackgroundPicture(map)), target});
   if (!samePlace) {
     const QString old = Doc::BackgroundPicture(map);
     if (!old.isEmpty()) QFile::remove(preview + old);

@@ -3,7 +3,9 @@
 // saved state, and the history keeps its bounds.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QListWidget>
@@ -89,6 +91,8 @@ class TestUndo : public QObject {
   void byteBoundDropsOldest();
   void editMenuNamesTheStep();
   void mapViewIsNotAStep();
+  void replacedBackgroundComesBack_data();
+  void replacedBackgroundComesBack();
 };
 
 // One edit of a random kind; returns its name for failure messages, or an empty text when
@@ -424,6 +428,53 @@ void TestUndo::mapViewIsNotAStep() {
   f.crm().SendConsole(QStringLiteral(R"({"object":"map","event":"poschange","zoom":3,"x":1,"y":2})"));
   QVERIFY(!w.Edits().CanUndo());
   QVERIFY(!Doc::Modified(*w.Project()));
+}
+
+static QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestUndo::replacedBackgroundComesBack_data() {
+  QTest::addColumn<bool>("sameName");
+  QTest::newRow("another name") << false;
+  QTest::newRow("the same name") << true;
+}
+
+// A new background picture deletes the old file from the working folder; undo must put that
+// file back (and redo the new one), or the undone map shows no picture.
+void TestUndo::replacedBackgroundComesBack() {
+  QFETCH(bool, sameName);
+  TktEditorFixture f(true);
+  f.OpenProject(64, 48);
+  TfrmMain& w = *f.window;
+  const QString preview = Folders().PreviewFolder;
+  const QString oldName = f.Map().Map.Src;
+  const QByteArray oldBytes = FileBytes(preview + oldName);
+  QVERIFY(!oldBytes.isEmpty());
+  const QByteArray before = DataFile(f);
+
+  QDir(f.root.path()).mkpath(QStringLiteral("elsewhere"));
+  const QString newName = sameName ? oldName : QStringLiteral("other.png");
+  f.prompts.picture = f.MakePicture(QStringLiteral("elsewhere/") + newName, 320, 200);
+  const QByteArray newBytes = FileBytes(f.prompts.picture);
+  w.findChild<QPushButton*>(QStringLiteral("sbLoadCustomImage"))->click();
+  QCOMPARE(FileBytes(preview + newName), newBytes);
+  const QByteArray after = DataFile(f);
+  QVERIFY(w.Edits().CanUndo());
+
+  const int loads = f.crm().Loads.size();
+  w.acEditUndoExecute();
+  QCOMPARE(FileBytes(preview + oldName), oldBytes);
+  if (!sameName) QVERIFY(!QFile::exists(preview + newName));
+  QCOMPARE(DataFile(f), before);
+  QVERIFY(f.crm().Loads.size() > loads);
+  QVERIFY(!Doc::Modified(*w.Project()));
+
+  w.acEditRedoExecute();
+  QCOMPARE(FileBytes(preview + newName), newBytes);
+  if (!sameName) QVERIFY(!QFile::exists(preview + oldName));
+  QCOMPARE(DataFile(f), after);
 }
 
 QTEST_MAIN(TestUndo)

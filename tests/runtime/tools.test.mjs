@@ -331,6 +331,32 @@ test('map moves report poschange with zoom and centre', async () => {
   assert.deepEqual(m, { object: 'map', event: 'poschange', zoom: 3, x: 20, y: 10 });
 });
 
+// The core bundles only the Leaflet it needs; the edit bundle brings the rest. Both must use
+// one copy of every class and of the id counter, or the drawing library's layers would not
+// belong to the core's map.
+test('the edit tools and the core share one Leaflet', async () => {
+  await setMode('edit');
+  const r = await view.page.evaluate(() => {
+    const L = window.L;
+    const um = window.zorvocustom.getMap();
+    const marker = um.entries.marker.get(5).layer;
+    const tip = L.tooltip();
+    const group = L.featureGroup([marker]);
+    const before = L.Util.stamp({});
+    const fresh = L.marker([0, 0]);
+    return {
+      map: um.map instanceof L.Map,
+      marker: marker instanceof L.Marker && marker instanceof L.Layer,
+      tooltip: tip instanceof L.Layer && typeof marker.bindTooltip === 'function',
+      group: group.hasLayer(marker),
+      ids: L.Util.stamp(fresh) > before,
+      pm: !!um.map.pm && !!L.PM,
+      simple: typeof L.CRS.Simple.project === 'function' && typeof L.CRS.EPSG3857.project === 'function',
+    };
+  });
+  assert.deepEqual(r, { map: true, marker: true, tooltip: true, group: true, ids: true, pm: true, simple: true });
+});
+
 test('no script error during editing', () => {
   assert.deepEqual(view.errors, []);
 });

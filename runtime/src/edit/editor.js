@@ -1,6 +1,7 @@
 // Edit mode of one map: the drawing tools, the select tool's dragging and reshaping, and the
 // messages that report every change. Leaflet-Geoman does the line and polygon drawing and the
 // vertex editing; rectangles and circles are drawn by dragging, which it does not offer.
+import './leaflet_all.js';
 import '@geoman-io/leaflet-geoman-free';
 import { DragShapeTool } from './drag_tool.js';
 import { enableBodyDrag } from './body_drag.js';
