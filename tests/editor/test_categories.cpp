@@ -87,6 +87,7 @@ class TestCategories : public QObject {
   void noCategoriesAsksFirst();
   void styleCommandSendsTheCategoryLegend();
   void toolbarPopupRunsTheCommands();
+  void legendPanelOffersAddNewToo();
 };
 
 void TestCategories::dropDownOffersAddNewLast() {
@@ -469,6 +470,43 @@ void TestCategories::toolbarPopupRunsTheCommands() {
   // Closed project: the entries follow their commands.
   f.window->ClearProject();
   for (QAction* a : button->menu()->actions()) QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+}
+
+// The legend panel's drop-down is filled and answered by the same code as every other kind's.
+void TestCategories::legendPanelOffersAddNewToo() {
+  CategoryFixture f;
+  f.prompts.exec = [](QDialog&) { return int(QDialog::Rejected); };  // the legend wizard closed
+  f.window->findChild<QToolButton*>(QStringLiteral("sbMapLegend"))->click();
+  TktMapLegendItem* legend = f.Map().Map.MapLegends.FindById(1);
+  QVERIFY(legend);
+  QComboBox* box = f.window->SettingArea().Panel(TktKind::MapLegend).cboCategory;
+  QCOMPARE(box->objectName(), QStringLiteral("cboMapLegendCategory"));
+  QCOMPARE(box->itemText(box->count() - 1), QStringLiteral("Add New..."));
+  box->setCurrentIndex(1);
+  Q_EMIT box->activated(1);
+  QCOMPARE(legend->CategoryId, 1);
+  f.crm().Scripts.clear();
+  f.prompts.exec = [&](QDialog& dialog) {
+    auto* d = qobject_cast<TfrmCategoryItem*>(&dialog);
+    if (!d) return int(QDialog::Rejected);
+    d->sbItemAdd->click();
+    d->edCategoryName->setText(QStringLiteral("Trails"));
+    // The legend carries category 1: it cannot go.
+    d->listCategory->setCurrentRow(0);
+    d->sbItemDelete->click();
+    d->bbOk->click();
+    return d->result();
+  };
+  const int last = box->count() - 1;
+  box->setCurrentIndex(last);
+  Q_EMIT box->activated(last);
+  QCOMPARE(f.prompts.informed, QStringList{kUsedByOverlays});
+  QCOMPARE(legend->CategoryId, 0);
+  QCOMPARE(box->currentText(), QStringLiteral("No Category"));
+  QCOMPARE(box->itemText(box->count() - 2), QStringLiteral("Trails"));
+  QCOMPARE(f.crm().Scripts.size(), 2);
+  QVERIFY(f.crm().Scripts.at(0).startsWith(QStringLiteral("zorvocustom.setCategoryLegend(")));
+  QVERIFY(f.crm().Scripts.at(1).startsWith(QStringLiteral("zorvocustom.setMapLegends(")));
 }
 
 QTEST_MAIN(TestCategories)
