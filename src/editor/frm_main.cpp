@@ -156,8 +156,17 @@ TfrmMain::~TfrmMain() {
   if (CustomColorSettings() == m_settings.get()) SetCustomColorSettings(nullptr);
 }
 
+// Looked up by name many times per change (command states): found once, then kept.
 QAction* TfrmMain::Action(const QString& objectName) const {
-  return findChild<QAction*>(objectName);
+  QPointer<QAction>& known = m_actionsByName[objectName];
+  if (!known || known->objectName() != objectName) known = findChild<QAction*>(objectName);
+  return known;
+}
+
+QMenu* TfrmMain::NamedMenu(const QString& objectName) const {
+  QPointer<QMenu>& known = m_menusByName[objectName];
+  if (!known || known->objectName() != objectName) known = findChild<QMenu*>(objectName);
+  return known;
 }
 
 void TfrmMain::BuildActions() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -215,6 +217,13 @@ class TfrmMain : public QMainWindow {
   void ShowSelectionInPage(TktKind kind);
   std::optional<TktKind> SelectionKind() const;
   int m_pasteCount = 0;
+  // cheap undo and command states: one Edit menu refresh per undo, named commands kept
+  void HoldEditCommands(const std::function<void()>& work);
+  int m_editCommandsHeld = 0;
+  bool m_editCommandsStale = false;
+  QMenu* NamedMenu(const QString& objectName) const;
+  mutable QHash<QString, QPointer<QAction>> m_actionsByName;
+  mutable QHash<QString, QPointer<QMenu>> m_menusByName;
   // recovery copies (frm_main_recovery.cpp)
   void StartRecovery();
   bool OfferRecovery();

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -116,6 +117,11 @@ void TfrmMain::ConnectEditHistory() {
 }
 
 void TfrmMain::RefreshEditCommands() {
+  if (m_editCommandsHeld > 0) {
+    m_editCommandsStale = true;
+    return;
+  }
+  m_editCommandsStale = false;
   const bool open = m_project != nullptr;
   QAction* undo = Action(QStringLiteral("acEditUndo"));
   QAction* redo = Action(QStringLiteral("acEditRedo"));
@@ -144,11 +150,16 @@ std::optional<TktKind> TfrmMain::SelectionKind() const {
   return std::nullopt;
 }
 
+// Read from the selection itself, in list order: asking every row whether it is selected costs
+// a lookup per row, and this runs several times per click or undo on lists of thousands.
 QList<qint32> TfrmMain::SelectedIds(TktKind kind) const {
-  QList<qint32> ids;
   QListWidget* list = m_sideBar->List(kind);
-  for (int row = 0; row < list->count(); ++row)
-    if (list->item(row)->isSelected()) ids << TktSideBar::Tag(list->item(row)).id;
+  QList<int> rows;
+  for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  QList<qint32> ids;
+  ids.reserve(rows.size());
+  for (int row : rows) ids << TktSideBar::Tag(list->item(row)).id;
   return ids;
 }
 
@@ -160,14 +171,22 @@ void TfrmMain::ShowSelectionInPage(TktKind kind) {
   if (ids.size() > 1) m_edits->SendScript(PageCalls::SelectItems(info, Doc::ProjectId(*m_project), ids));
 }
 
+// An undo passes through several selection and history changes; the commands (the Edit menu
+// among them) are brought in line once, at the end.
+void TfrmMain::HoldEditCommands(const std::function<void()>& work) {
+  ++m_editCommandsHeld;
+  work();
+  if (--m_editCommandsHeld == 0 && m_editCommandsStale) RefreshCommandStates();
+}
+
 void TfrmMain::acEditUndoExecute() {
   if (m_loading) return;
-  m_edits->Undo();
+  HoldEditCommands([this] { m_edits->Undo(); });
 }
 
 void TfrmMain::acEditRedoExecute() {
   if (m_loading) return;
-  m_edits->Redo();
+  HoldEditCommands([this] { m_edits->Redo(); });
 }
 
 // Brings the side bar and the panels in line with what an undo or redo put back, and selects it.
@@ -210,7 +229,7 @@ void TfrmMain::ShowRestored(const TktRestored& what) {
   } else if (!what.lists.isEmpty() || what.properties) {
     m_sideBar->UpdateOpenedBlock();
   }
-  RefreshCommandStates();
+  // The command states follow with the Changed signal that comes after every restore.
 }
 
 void TfrmMain::SelectEntries(TktKind kind, const QList<qint32>& ids) {
@@ -224,7 +243,14 @@ void TfrmMain::SelectEntries(TktKind kind, const QList<qint32>& ids) {
     }
   if (last) {
     m_sideBar->SetCurrentKeepingSelection(kind, last);
-    list->scrollToItem(last);
+    // Scrolled once the list has laid out its entries again (a renamed entry asks for that):
+    // scrolling now would lay out the whole list a second time.
+    QMetaObject::invokeMethod(
+        list,
+        [this, list, kind, id = TktSideBar::Tag(last).id] {
+          if (QListWidgetItem* entry = m_sideBar->EntryOfId(kind, id)) list->scrollToItem(entry);
+        },
+        Qt::QueuedConnection);
     ListClick(kind);
   } else {
     m_settingArea->ShowBlank();

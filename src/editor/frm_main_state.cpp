@@ -35,6 +35,10 @@ void TfrmMain::UpdateCaption(const QString& projectPath) {
 }
 
 void TfrmMain::RefreshCommandStates() {
+  if (m_editCommandsHeld > 0) {
+    m_editCommandsStale = true;
+    return;
+  }
   const bool open = m_project != nullptr;
   const bool editing = open && m_editMode;
   for (const char* name : {"acFileNew", "acFileOpen", "acFileOpenRecent", "acFileShowWizard", "acFileExit",
@@ -47,7 +51,7 @@ void TfrmMain::RefreshCommandStates() {
         "acEditCategoryLegendBackgroundStyle", "acViewPreviewInBrowser", "acViewRefresh"})
     Action(QLatin1String(name))->setEnabled(open);
   for (const char* name : {"miEditPanAndZoom", "miEditCategoryLegend", "miEditAddOverlay"})
-    if (auto* menu = findChild<QMenu*>(QLatin1String(name))) menu->menuAction()->setEnabled(open);
+    if (QMenu* menu = NamedMenu(QLatin1String(name))) menu->menuAction()->setEnabled(open);
   m_sbEditMode->setEnabled(open);
   m_sbPreviewMode->setEnabled(open);
   m_pnlPreviewModes->setEnabled(open);

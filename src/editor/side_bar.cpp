@@ -237,6 +237,9 @@ void TktSideBar::OpenBlock(int number) {
     const bool open = b.number == number;
     b.content->setVisible(open);
     m_layout->setStretchFactor(b.block, open ? 1 : 0);
+    // A block that stays as it was keeps its style: polishing against the style sheet is costly.
+    const QVariant was = b.title->property("opened");
+    if (was.isValid() && was.toBool() == open) continue;
     b.title->setProperty("opened", open);
     b.arrow->setText(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));
     // Property selectors are matched at polish time: the bar and its labels are polished again.
