@@ -24,10 +24,14 @@ const char* const kDrawnScript =
     "if(document.querySelector('.leaflet-zoom-anim'))return false;"
     "for(var i=0;i<document.images.length;i++){if(!document.images[i].complete)return false;}"
     "return true;})()";
-// Counts frames from now on; two frames later, what the page drew has been presented.
+// Counts frames once every picture is decoded (a loaded picture may still be decoding, and a
+// map whose overlays are already drawn would be taken without its background); two frames
+// later, what the page drew has been presented.
 const char* const kFrameScript =
-    "(function(){window.__pfFrames=0;requestAnimationFrame(function(){window.__pfFrames=1;"
-    "requestAnimationFrame(function(){window.__pfFrames=2;});});return true;})()";
+    "(function(){window.__pfFrames=0;var d=[];for(var i=0;i<document.images.length;i++){"
+    "var m=document.images[i];if(m.decode)d.push(m.decode().catch(function(){}));}"
+    "Promise.all(d).then(function(){requestAnimationFrame(function(){window.__pfFrames=1;"
+    "requestAnimationFrame(function(){window.__pfFrames=2;});});});return true;})()";
 const char* const kFramesSeenScript = "window.__pfFrames===2";
 
 // A grab that is white, black or transparent all over is a frame the compositor has not filled
