@@ -776,6 +776,7 @@ function holdPointerWhileDragging(map, mapEl) {
     pointerId = e.isPrimary && e.pointerType === 'mouse' ? e.pointerId : null;
   }, true);
   map.on('dragstart', () => {
+    mapEl.classList.add('zc-grabbing');
     if (pointerId === null) return;
     try {
       mapEl.setPointerCapture(pointerId);
@@ -784,6 +785,7 @@ function holdPointerWhileDragging(map, mapEl) {
     }
   });
   map.on('dragend', () => {
+    mapEl.classList.remove('zc-grabbing');
     if (pointerId !== null && mapEl.hasPointerCapture(pointerId)) mapEl.releasePointerCapture(pointerId);
     pointerId = null;
   });
