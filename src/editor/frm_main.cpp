@@ -156,17 +156,17 @@ TfrmMain::~TfrmMain() {
   if (CustomColorSettings() == m_settings.get()) SetCustomColorSettings(nullptr);
 }
 
-// Looked up by name many times per change (command states): found once, then kept.
-QAction* TfrmMain::Action(const QString& objectName) const {
-  QPointer<QAction>& known = m_actionsByName[objectName];
-  if (!known || known->objectName() != objectName) known = findChild<QAction*>(objectName);
-  return known;
+QObject* TfrmMain::NamedChild(const QString& objectName, const QMetaObject& type) const {
+  const QPointer<QObject> known = m_namedChildren.value(objectName);
+  if (known && type.cast(known.data()) && known->objectName() == objectName) return known.data();
+  // The lookup findChild<T*>() makes, for the type given at run time.
+  QObject* found = qt_qFindChild_helper(this, objectName, type, Qt::FindChildrenRecursively);
+  m_namedChildren.insert(objectName, found);
+  return found;
 }
 
-QMenu* TfrmMain::NamedMenu(const QString& objectName) const {
-  QPointer<QMenu>& known = m_menusByName[objectName];
-  if (!known || known->objectName() != objectName) known = findChild<QMenu*>(objectName);
-  return known;
+QAction* TfrmMain::Action(const QString& objectName) const {
+  return static_cast<QAction*>(NamedChild(objectName, QAction::staticMetaObject));
 }
 
 void TfrmMain::BuildActions() {

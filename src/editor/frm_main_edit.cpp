@@ -117,11 +117,6 @@ void TfrmMain::ConnectEditHistory() {
 }
 
 void TfrmMain::RefreshEditCommands() {
-  if (m_editCommandsHeld > 0) {
-    m_editCommandsStale = true;
-    return;
-  }
-  m_editCommandsStale = false;
   const bool open = m_project != nullptr;
   QAction* undo = Action(QStringLiteral("acEditUndo"));
   QAction* redo = Action(QStringLiteral("acEditRedo"));
@@ -135,7 +130,7 @@ void TfrmMain::RefreshEditCommands() {
                     ? Text(QStringLiteral("RedoStep"), QStringLiteral("Redo %1")).arg(StepText(m_edits->RedoLabel()))
                     : Text(QStringLiteral("Redo"), QStringLiteral("Redo")));
   const std::optional<TktKind> kind = SelectionKind();
-  const bool selected = open && kind && !SelectedIds(*kind).isEmpty();
+  const bool selected = open && kind && m_sideBar->List(*kind)->selectionModel()->hasSelection();
   Action(QStringLiteral("acEditCut"))->setEnabled(selected);
   Action(QStringLiteral("acEditCopy"))->setEnabled(selected);
   Action(QStringLiteral("acEditDelete"))->setEnabled(selected);
@@ -150,16 +145,16 @@ std::optional<TktKind> TfrmMain::SelectionKind() const {
   return std::nullopt;
 }
 
-// Read from the selection itself, in list order: asking every row whether it is selected costs
-// a lookup per row, and this runs several times per click or undo on lists of thousands.
 QList<qint32> TfrmMain::SelectedIds(TktKind kind) const {
+  // From the selection itself, in list order: asking every entry would make each page message
+  // cost as much as the list is long.
   QListWidget* list = m_sideBar->List(kind);
   QList<int> rows;
   for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) rows << index.row();
   std::sort(rows.begin(), rows.end());
   QList<qint32> ids;
-  ids.reserve(rows.size());
-  for (int row : rows) ids << TktSideBar::Tag(list->item(row)).id;
+  for (int row : rows)
+    if (QListWidgetItem* entry = list->item(row)) ids << TktSideBar::Tag(entry).id;
   return ids;
 }
 
@@ -171,22 +166,14 @@ void TfrmMain::ShowSelectionInPage(TktKind kind) {
   if (ids.size() > 1) m_edits->SendScript(PageCalls::SelectItems(info, Doc::ProjectId(*m_project), ids));
 }
 
-// An undo passes through several selection and history changes; the commands (the Edit menu
-// among them) are brought in line once, at the end.
-void TfrmMain::HoldEditCommands(const std::function<void()>& work) {
-  ++m_editCommandsHeld;
-  work();
-  if (--m_editCommandsHeld == 0 && m_editCommandsStale) RefreshCommandStates();
-}
-
 void TfrmMain::acEditUndoExecute() {
   if (m_loading) return;
-  HoldEditCommands([this] { m_edits->Undo(); });
+  m_edits->Undo();
 }
 
 void TfrmMain::acEditRedoExecute() {
   if (m_loading) return;
-  HoldEditCommands([this] { m_edits->Redo(); });
+  m_edits->Redo();
 }
 
 // Brings the side bar and the panels in line with what an undo or redo put back, and selects it.

@@ -35,10 +35,6 @@ void TfrmMain::UpdateCaption(const QString& projectPath) {
 }
 
 void TfrmMain::RefreshCommandStates() {
-  if (m_editCommandsHeld > 0) {
-    m_editCommandsStale = true;
-    return;
-  }
   const bool open = m_project != nullptr;
   const bool editing = open && m_editMode;
   for (const char* name : {"acFileNew", "acFileOpen", "acFileOpenRecent", "acFileShowWizard", "acFileExit",
@@ -51,7 +47,8 @@ void TfrmMain::RefreshCommandStates() {
         "acEditCategoryLegendBackgroundStyle", "acViewPreviewInBrowser", "acViewRefresh"})
     Action(QLatin1String(name))->setEnabled(open);
   for (const char* name : {"miEditPanAndZoom", "miEditCategoryLegend", "miEditAddOverlay"})
-    if (QMenu* menu = NamedMenu(QLatin1String(name))) menu->menuAction()->setEnabled(open);
+    if (auto* menu = static_cast<QMenu*>(NamedChild(QLatin1String(name), QMenu::staticMetaObject)))
+      menu->menuAction()->setEnabled(open);
   m_sbEditMode->setEnabled(open);
   m_sbPreviewMode->setEnabled(open);
   m_pnlPreviewModes->setEnabled(open);
@@ -218,7 +215,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
   m_languageMenu->Build(Folders().LanguageFolder);
   RefreshRecentMenus();
   QMetaObject::invokeMethod(this, &TfrmMain::AnnounceSettingsLocation, Qt::QueuedConnection);
-  if (!OfferRecovery()) PostStartWizardRequest();
+  const bool recovered = OfferRecovery();
+  // A project file given on the command line takes the wizard's place.
+  if (!m_startFile.isEmpty()) OpenRequestedFile(std::exchange(m_startFile, QString()));
+  else if (!recovered) PostStartWizardRequest();
   m_settingArea->ShowBlank();
   RefreshCommandStates();
 }

@@ -235,11 +235,12 @@ void TktSideBar::OpenBlock(int number) {
   m_opened = number;
   for (TktSideBlock& b : m_blocks) {
     const bool open = b.number == number;
+    // Restyling is costly (every message of the page opens its block again): only blocks that
+    // open or close are touched.
+    if (b.styledOpen == int(open)) continue;
+    b.styledOpen = int(open);
     b.content->setVisible(open);
     m_layout->setStretchFactor(b.block, open ? 1 : 0);
-    // A block that stays as it was keeps its style: polishing against the style sheet is costly.
-    const QVariant was = b.title->property("opened");
-    if (was.isValid() && was.toBool() == open) continue;
     b.title->setProperty("opened", open);
     b.arrow->setText(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));
     // Property selectors are matched at polish time: the bar and its labels are polished again.
