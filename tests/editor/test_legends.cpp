@@ -211,6 +211,12 @@ void TestLegends::keyListOperations() {
   QCOMPARE(f.Panel().edMapLegendItemText->text(), f.Keys()->currentItem()->text());
   QCOMPARE(f.Panel().sbMapLegendItemMoveUp->isEnabled(), selectedRow > 0);
   QCOMPARE(f.Panel().sbMapLegendItemMoveDown->isEnabled(), selectedRow < f.Keys()->count() - 1);
+  // One undo puts the keys back, in the document, the page and the key list.
+  f.crm().Scripts.clear();
+  f.window->acEditUndoExecute();
+  QCOMPARE(KeyTexts(f.Legend()), QStringLiteral("1=Map Legend 2=Item 2 3=Item 3 4=Item 4"));
+  QCOMPARE(EntryTexts(f.Keys()), KeyTexts(f.Legend()));
+  QCOMPARE(f.crm().Scripts.last(), f.ExpectedSet());
 }
 
 void TestLegends::moveLastKeyUpThenDownRestoresEverything() {
