@@ -216,7 +216,7 @@ void TfrmMain::ShowRestored(const TktRestored& what) {
   } else if (!what.lists.isEmpty() || what.properties) {
     m_sideBar->UpdateOpenedBlock();
   }
-  RefreshCommandStates();
+  // The command states follow with the Changed signal that comes after every restore.
 }
 
 void TfrmMain::SelectEntries(TktKind kind, const QList<qint32>& ids) {
@@ -230,7 +230,14 @@ void TfrmMain::SelectEntries(TktKind kind, const QList<qint32>& ids) {
     }
   if (last) {
     m_sideBar->SetCurrentKeepingSelection(kind, last);
-    list->scrollToItem(last);
+    // Scrolled once the list has laid out its entries again (a renamed entry asks for that):
+    // scrolling now would lay out the whole list a second time.
+    QMetaObject::invokeMethod(
+        list,
+        [this, list, kind, id = TktSideBar::Tag(last).id] {
+          if (QListWidgetItem* entry = m_sideBar->EntryOfId(kind, id)) list->scrollToItem(entry);
+        },
+        Qt::QueuedConnection);
     ListClick(kind);
   } else {
     m_settingArea->ShowBlank();
