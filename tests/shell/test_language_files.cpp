@@ -43,6 +43,10 @@
 #include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/localization.h"
+#include "shell/message_texts.h"
+#include "editor/prompts.h"
+#include <QMessageBox>
+#include <QTimer>
 #include "shell/ui/translate_window.h"
 
 namespace {
@@ -199,6 +203,11 @@ class TestLanguageFiles : public QObject {
   void everyWindowTextHasAName();
   void everyLanguageCoversEveryWindowText_data();
   void everyLanguageCoversEveryWindowText();
+  void everyLanguageHasEveryMessageText_data() { everyLanguageCoversEveryWindowText_data(); }
+  void everyLanguageHasEveryMessageText();
+  void messagesShowInTheCurrentLanguage_data();
+  void messagesShowInTheCurrentLanguage();
+  void messageBoxesShowTheTranslation();
   void everyWindowShowsGermanWhenShown_data();
   void everyWindowShowsGermanWhenShown();
   void englishNeedsNoWindowTexts();
@@ -332,6 +341,80 @@ void TestLanguageFiles::everyLanguageCoversEveryWindowText() {
   }
   QVERIFY2(missing.isEmpty(), qPrintable(engine.Current().LanguageId + QStringLiteral(" texts missing:\n") +
                                          ToXml(missing, engine.Current().LanguageId)));
+}
+
+// Every message text has a translation with the same placeholders, and the file names no
+// message that the program does not have.
+void TestLanguageFiles::everyLanguageHasEveryMessageText() {
+  QFETCH(QString, file);
+  TdsLocalization engine;
+  QVERIFY2(engine.LoadLanguage(file), qPrintable(engine.ErrorString()));
+  static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+  const auto placeholders = [](const QString& text) {
+    QStringList found;
+    for (auto m = placeholder.globalMatch(text); m.hasNext();) found << m.next().captured(0);
+    found.sort();
+    return found;
+  };
+  QSet<QString> known;
+  for (const TktMessageText& t : MessageTexts()) {
+    const QString key = QStringLiteral("MessageTexts.") + QLatin1String(t.key);
+    known.insert(key);
+    QVERIFY2(engine.Contains(key), qPrintable(QStringLiteral("no text for ") + key));
+    QCOMPARE(placeholders(engine.Value(key)), placeholders(QString::fromUtf8(t.english)));
+  }
+  for (const auto& [key, value] : engine.Values())
+    if (key.startsWith(QLatin1String("MessageTexts.")))
+      QVERIFY2(known.contains(key), qPrintable(QStringLiteral("text for a message that does not exist: ") + key));
+}
+
+void TestLanguageFiles::messagesShowInTheCurrentLanguage_data() {
+  QTest::addColumn<QString>("english");
+  QTest::addColumn<QString>("german");
+  QTest::newRow("plain") << QStringLiteral("Project does not exist!") << QStringLiteral("Das Projekt existiert nicht!");
+  QTest::newRow("values-in-their-places")
+      << QStringLiteral("Unable to write /tmp/map (1).png (No space left on device).")
+      << QStringLiteral("/tmp/map (1).png konnte nicht geschrieben werden (No space left on device).");
+  QTest::newRow("a-value-that-looks-like-a-placeholder")
+      << QStringLiteral("Are you sure to delete the %2 selected items?")
+      << QStringLiteral("Sollen die %2 ausgewählten Elemente wirklich gelöscht werden?");
+  QTest::newRow("lines-each-translated")
+      << QStringLiteral("Unable to publish map!\n\nThese files could not be written:\nmapmedia/a.png\n... and 3 more")
+      << QStringLiteral("Die Karte konnte nicht veröffentlicht werden!\n\nDiese Dateien konnten nicht geschrieben werden:\n"
+                        "mapmedia/a.png\n... und 3 weitere");
+  QTest::newRow("line-break-inside-a-message")
+      << QStringLiteral("Unable to save the settings to\n/root/.config/Plotforge.ini")
+      << QStringLiteral("Die Einstellungen konnten nicht gespeichert werden in\n/root/.config/Plotforge.ini");
+  QTest::newRow("unknown-text-stays") << QStringLiteral("disk full") << QStringLiteral("disk full");
+}
+
+void TestLanguageFiles::messagesShowInTheCurrentLanguage() {
+  QFETCH(QString, english);
+  QFETCH(QString, german);
+  struct Restore {
+    ~Restore() { Localization().Clear(); }
+  } restore;
+  QCOMPARE(TranslatedMessage(english), english);  // the built-in language
+  QVERIFY(Localization().LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
+  QCOMPARE(TranslatedMessage(english), german);
+}
+
+// The main window's message box, as the user sees it under German.
+void TestLanguageFiles::messageBoxesShowTheTranslation() {
+  struct Restore {
+    ~Restore() { Localization().Clear(); }
+  } restore;
+  QVERIFY(Localization().LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        shown = box->text();
+        box->accept();
+      }
+  });
+  TktPrompts::Interactive().Inform(nullptr, QStringLiteral("Unable to save project!"));
+  QCOMPARE(shown, QStringLiteral("Das Projekt konnte nicht gespeichert werden!"));
 }
 
 // Every window translates itself when it is shown: under German, no text that the German file
