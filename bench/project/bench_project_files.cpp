@@ -1,6 +1,8 @@
 // Packing (save) and unpacking (open) a project of 300 icons, 200 media files and a 20 MB
 // picture, measured in the same run against `zip -r -3` and `unzip` on the same folder.
 // Our packing includes reading the archive back to check it; the tools do not check.
+// Saving (SaveProjectFile) stores the pictures and deflates the rest on all cores; PackArchive
+// deflates everything, as zip -r -3 does. Ratios against the tools are printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include "project/project_ops.h"
 #include "project/zip_archive.h"
 #include "shell/file_ops.h"
+#include "../ratio_reporter.h"
 
 namespace {
 
@@ -161,19 +164,21 @@ void BM_OpenProjectFile(benchmark::State& state) {
   for (auto _ : state) OpenProjectFile(folders, f.ours, true);
 }
 
-BENCHMARK(BM_PackOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_PackZipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_SaveProjectFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_UnpackOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_UnpackUnzipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_PackOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_PackZipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_SaveProjectFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_UnpackOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_UnpackUnzipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_ratio::RunWithRatios(
+      argc, argv,
+      {{"BM_SaveProjectFile", "BM_PackZipTool", "project save / zip -r -3"},
+       {"BM_PackOurs", "BM_PackZipTool", "pack, everything deflated / zip -r -3"},
+       {"BM_UnpackOurs", "BM_UnpackUnzipTool", "unpack / unzip"},
+       {"BM_OpenProjectFile", "BM_UnpackUnzipTool", "project open / unzip"}});
 }

@@ -39,6 +39,7 @@ struct TktStartChoice;
 struct TktPageMessage;
 struct TktRestored;
 class TktRecoveryWriter;
+struct TktMapLegendItem;
 
 enum class TktPreviewLayout { Normal, Left, Center, Right };
 
@@ -180,6 +181,26 @@ class TfrmMain : public QMainWindow {
   QString ChooseMarkerIcon();
   // The marker tool's choice: the icon that the next new marker gets.
   void ChooseNewMarkerIcon();
+  // --- legends: block 8, the legend panel, its keys and wizard (frm_main_legends.cpp)
+  void sbMapLegendClick();
+  void listMapLegendClick();
+  // Writes the legend's name and category from the panel, with `extra` in the same change.
+  bool ApplyLegend(const QString& label, const std::function<bool(TktUserMap&)>& extra = nullptr);
+  void listMapLegendItemClick();
+  // Writes the selected key from the panel; a non-empty image replaces the key's icon.
+  void ApplyLegendKey(const QString& label, const QString& image = QString());
+  void rbMapLegendItemClick(int kind);
+  void sbMapLegendItemAddClick();
+  void sbMapLegendItemDeleteClick();
+  void MoveLegendKey(int delta);
+  void sbMapLegendSettingClick();
+  void sbMapLegendImportClick();
+  void crmLegendIconIconClicked();
+  TktMapLegendItem* SelectedLegend();
+  int SelectedLegendKeyId();
+  // The marker preview page for any small browser, written to its own page file.
+  void WriteIconPreview(TktBrowserHost& target, const QString& pageFile, const QString& iconPath, double width,
+                        double height);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -234,6 +255,8 @@ class TfrmMain : public QMainWindow {
   // the document sees one change.
   void ApplyPanelWith(TktKind kind, const QString& label, const std::function<bool(TktUserMap&)>& extra);
   void ConnectStyleDialogs();
+  void ConnectLegendPanel();
+  void RefillLegendKeys(const TktMapLegendItem& legend, int selectRow);
   // after a failed open or create: the open project stays when its working copy does
   void KeepProjectAfterFailedLoad();
   // links clicked in the map page: opened or refused, said in the status bar

@@ -53,6 +53,10 @@ bool TfrmMain::HasSelection(TktKind kind) {
 }
 
 void TfrmMain::ListClick(TktKind kind) {
+  if (kind == TktKind::MapLegend) {
+    listMapLegendClick();
+    return;
+  }
   const TktKindInfo& info = KindInfo(kind);
   QListWidget* list = m_sideBar->List(kind);
   QListWidgetItem* entry = list->currentItem();
@@ -113,15 +117,20 @@ void TfrmMain::FillMarkerIcon(const TktMarkerItem& marker) {
 }
 
 void TfrmMain::WriteMarkerPreview(const QString& iconPath, double width, double height) {
-  TktBrowserHost* crmIcon = m_settingArea->Panel(TktKind::Marker).crmIcon;
+  WriteIconPreview(*m_settingArea->Panel(TktKind::Marker).crmIcon, QStringLiteral("marker.htm"), iconPath, width,
+                   height);
+}
+
+void TfrmMain::WriteIconPreview(TktBrowserHost& target, const QString& pageFile, const QString& iconPath,
+                                double width, double height) {
   bool ok = false;
   QString page = ReadTemplate(QStringLiteral("marker.txt"), ok);
   page.replace(QStringLiteral("%_PATH_%"), Folders().PreviewFolder + iconPath);
   page.replace(QStringLiteral("%_WIDTH_%"), PxText(width));
   page.replace(QStringLiteral("%_HEIGHT_%"), PxText(height));
-  const QString file = Folders().UserDataFolder + QStringLiteral("marker.htm");
+  const QString file = Folders().UserDataFolder + pageFile;
   WritePageFile(file, page);
-  crmIcon->Load(QUrl::fromLocalFile(file));
+  target.Load(QUrl::fromLocalFile(file));
 }
 
 void TfrmMain::ApplyPanel(TktKind kind) {
@@ -132,7 +141,11 @@ void TfrmMain::ApplyPanelWith(TktKind kind, const QString& label, const std::fun
   QListWidget* list = m_sideBar->List(kind);
   QListWidgetItem* entry = list->currentItem();
   TktKindPanel& panel = m_settingArea->Panel(kind);
-  // Legends have a panel of their own, not one of this family.
+  // The legend's panel is built apart from this family; its own apply takes the change.
+  if (kind == TktKind::MapLegend) {
+    if (entry && entry->isSelected()) ApplyLegend(label, extra);
+    return;
+  }
   if (!entry || !m_project || !panel.sbox) return;
   const TktOverlayObject tag = TktSideBar::Tag(entry);
   const TktPanelValues values = ReadPanel(panel);
@@ -156,6 +169,7 @@ void TfrmMain::PanelChanged(TktKind kind) {
 
 void TfrmMain::ConnectPanels() {
   for (const TktKindInfo& info : OverlayKinds()) ConnectKindPanel(info.kind);
+  ConnectLegendPanel();
   connect(m_sideBar, &TktSideBar::DuplicateClicked, this, &TfrmMain::sbDuplicateClick);
   if (auto* title = findChild<QLineEdit*>(QStringLiteral("edMapTitle")))
     connect(title, &QLineEdit::textChanged, this, &TfrmMain::edMapTitleChange);

@@ -164,13 +164,18 @@ void TfrmMain::SetPreviewLayout(TktPreviewLayout layout) {
 void TfrmMain::SelectTool(const QString& word) {
   if (!m_project || !m_editMode) return;
   const TktKindInfo* kind = KindByWord(word);
+  // The legend tool adds a legend at once.
+  if (kind && kind->kind == TktKind::MapLegend) {
+    sbMapLegendClick();
+    return;
+  }
   // The tool buttons form one group: exactly one is down.
   for (QToolButton* b : m_toolButtons)
     b->setChecked(b->objectName() == (kind ? KindName("sb", *kind) : QStringLiteral("sbPointer")));
   m_currentTool = kind ? word : QStringLiteral("edit");
   if (kind) {
     OpenBlock(kind->block);
-    QListWidget* list = kind->kind == TktKind::MapLegend ? nullptr : m_sideBar->List(kind->kind);
+    QListWidget* list = m_sideBar->List(kind->kind);
     if (list && list->count() > 0 && list->currentItem() && list->currentItem()->isSelected())
       m_settingArea->ShowKind(kind->kind);
     else

@@ -37,7 +37,14 @@ TktSettingArea::TktSettingArea(QWidget* parent, const TktBrowserHostFactory& hos
   for (std::size_t i = 0; i < OverlayKinds().size(); ++i) {
     const TktKindInfo& kind = OverlayKinds()[i];
     m_panels[i].kind = &kind;
-    if (!IsShapeKind(kind.kind)) continue;
+    if (!IsShapeKind(kind.kind)) {
+      BuildLegendPanel(m_legend, this, hostFactory, m_hosts);
+      m_panels[i].sbox = m_legend.sbox;
+      m_panels[i].edName = m_legend.edMapLegendName;
+      m_panels[i].cboCategory = m_legend.cboMapLegendCategory;
+      v->addWidget(m_legend.sbox, 1);
+      continue;
+    }
     BuildKindPanel(m_panels[i], kind, this, hostFactory, m_hosts);
     v->addWidget(m_panels[i].sbox, 1);
   }

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 
+#include "editor/legend_panel.h"
 #include "editor/overlay_kinds.h"
 #include "editor/panel_builder.h"
 
@@ -21,6 +22,9 @@ class TktSettingArea : public QWidget {
   ~TktSettingArea() override;
 
   TktKindPanel& Panel(TktKind kind);
+  // The legend's panel; Panel(MapLegend) shares its box, name edit and category drop-down, so
+  // that code common to every kind's panel reaches the legend too.
+  TktLegendPanel& LegendPanel() { return m_legend; }
   QScrollArea* MapPanel() const { return m_sboxMap; }
   QScrollArea* BlankPanel() const { return m_sboxBlank; }
   QLabel* Header() const { return m_header; }
@@ -33,7 +37,8 @@ class TktSettingArea : public QWidget {
   QWidget* Shown() const;
 
  private:
-  std::array<TktKindPanel, 8> m_panels;  // in kind order; the legend's (block 8) stays empty
+  std::array<TktKindPanel, 8> m_panels;  // in kind order
+  TktLegendPanel m_legend;
   std::vector<std::unique_ptr<TktBrowserHost>> m_hosts;
   QScrollArea* m_sboxMap = nullptr;
   QScrollArea* m_sboxBlank = nullptr;

@@ -16,7 +16,6 @@ namespace {
 // The installed page core: the page runtime and the editing part it loads from beside itself.
 const QStringList kCoreScripts = {QStringLiteral("zorvocustomcore.js"),
                                   QStringLiteral("zorvocustomedit.js")};
-const QString kArchiveName = QStringLiteral("plotforgeproject.pf5");
 
 // Whether path is the folder or lies below it, compared by whole path components (without
 // regard to case): ".../files/systemX/a.pf5" and "/elsewhere/.../files/system/a.pf5" are not
@@ -33,9 +32,13 @@ bool IsInsideFolder(const QString& path, const QString& folder) {
 // A private folder inside the project staging folder, removed when it goes out of scope, so
 // that two commands (or a file opened from the staging folder itself) never collide. Leftovers
 // of an interrupted run are cleared first, unless the user's file itself lies in there.
+void ClearStagingLeftovers(const TktFolders& folders, const QString& userFile) {
+  if (!IsInsideFolder(userFile, folders.ProjectStagingFolder)) EmptyFolder(folders.ProjectStagingFolder);
+}
+
 std::unique_ptr<QTemporaryDir> MakeStagingArea(const TktFolders& folders, const QString& purpose,
                                                const QString& userFile) {
-  if (!IsInsideFolder(userFile, folders.ProjectStagingFolder)) EmptyFolder(folders.ProjectStagingFolder);
+  ClearStagingLeftovers(folders, userFile);
   QDir().mkpath(folders.ProjectStagingFolder);
   auto dir = std::make_unique<QTemporaryDir>(folders.ProjectStagingFolder + purpose +
                                              QStringLiteral("-XXXXXX"));
@@ -189,15 +192,11 @@ TktSaveResult SaveProjectFile(const TktFolders& folders, TktProject& project, co
   result.target = ProjectFileTarget(path);
   result.message = ProjectMessages::UnableToSave;
   if (!WritePreviewDataFile(folders, project, &result.detail)) return result;
-  const auto staging = MakeStagingArea(folders, QStringLiteral("save"), result.target);
-  if (!staging) {
-    result.detail = QStringLiteral("cannot make a staging folder in %1").arg(folders.ProjectStagingFolder);
-    return result;
-  }
-  const QString archive = staging->path() + QLatin1Char('/') + kArchiveName;
+  ClearStagingLeftovers(folders, result.target);
+  // Written beside the target and renamed over it once checked: the previous file stays whole
+  // until the new one is.
   const auto entries = ProjectArchiveEntries(folders.PreviewFolder, ProjectReferences(project.UserMap));
-  if (!PackArchive(entries, archive, &result.detail, progress)) return result;
-  if (!ReplaceFileFrom(archive, result.target, &result.detail)) return result;
+  if (!PackArchiveOver(entries, result.target, &result.detail, progress)) return result;
   result.ok = true;
   result.message.clear();
   project.ProjectPath = result.target;

@@ -48,8 +48,8 @@ TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bo
                               const TktArchiveProgress& progress = {});
 
 // Saves the open project to `path` (extension replaced by ".pf5"): writes the data file, packs
-// the preview folder under the packing rule into the staging folder, checks the archive, and
-// only then replaces the target. A failure never loses the previous file. On success the
+// the preview folder under the packing rule into a file beside the target, checks the archive,
+// and only then renames it over the target. A failure never loses the previous file. On success the
 // project path becomes the target and the modified flag is cleared; the caller adds the target
 // to the recent projects.
 TktSaveResult SaveProjectFile(const TktFolders& folders, TktProject& project, const QString& path,

@@ -4,12 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "project/zip_writer.h"
 #include "shell/file_ops.h"
 
 namespace {
@@ -140,8 +146,12 @@ std::vector<TktArchiveEntry> ArchiveEntriesOfFolder(const QString& folder) {
   return entries;
 }
 
-bool PackArchive(const std::vector<TktArchiveEntry>& entries, const QString& archivePath,
-                 QString* error, const TktArchiveProgress& progress) {
+namespace {
+
+// Archives beyond the plain format (ZIP64): libzip writes them, and every entry is read back
+// in full to check it.
+bool PackWithLibzip(const std::vector<TktArchiveEntry>& entries, const QString& archivePath,
+                    QString* error, const TktArchiveProgress& progress) {
   const QByteArray encodedPath = QFile::encodeName(archivePath);
   QFile::remove(archivePath);
   int code = 0;
@@ -198,6 +208,58 @@ bool PackArchive(const std::vector<TktArchiveEntry>& entries, const QString& arc
     return false;
   }
   return true;
+}
+
+// Writes the archive into a file next to `target` that replaces it only once complete and
+// checked; on failure that file is removed and `target` is untouched.
+bool WriteArchiveOver(const std::vector<TktArchiveEntry>& entries, const QString& target,
+                      const TktZipWriteOptions& options, QString* error,
+                      const TktArchiveProgress& progress) {
+  if (!FitsPlainZip(entries)) {
+    QTemporaryFile part(target + QStringLiteral(".XXXXXX"));
+    if (!part.open()) {
+      SetError(error, QStringLiteral("%1: %2").arg(target, part.errorString()));
+      return false;
+    }
+    const QString partPath = part.fileName();
+    part.close();
+    if (!PackWithLibzip(entries, partPath, error, progress)) return false;
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(target).constData()) != 0) {
+      SetError(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+      return false;
+    }
+    part.setAutoRemove(false);
+    return true;
+  }
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    SetError(error, QStringLiteral("%1: %2").arg(target, out.errorString()));
+    return false;
+  }
+  if (!WriteZip(entries, out, options, error, progress)) {
+    out.cancelWriting();
+    return false;
+  }
+  if (!out.commit()) {
+    SetError(error, QStringLiteral("%1: %2").arg(target, out.errorString()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PackArchive(const std::vector<TktArchiveEntry>& entries, const QString& archivePath,
+                 QString* error, const TktArchiveProgress& progress) {
+  QFile::remove(archivePath);
+  TktZipWriteOptions options;
+  options.storeCompressed = false;
+  return WriteArchiveOver(entries, archivePath, options, error, progress);
+}
+
+bool PackArchiveOver(const std::vector<TktArchiveEntry>& entries, const QString& target,
+                     QString* error, const TktArchiveProgress& progress) {
+  return WriteArchiveOver(entries, target, TktZipWriteOptions{}, error, progress);
 }
 
 bool ListArchive(const QString& archivePath, QStringList& names, QString* error) {

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Project files are plain ZIP archives. Writing stores every entry with "/" separators and
-// deflate level 3; reading accepts "/" and "\" and never writes outside its target folder.
+// deflate level 3 (pictures and archives stored as they are when saving a project); reading
+// accepts "/" and "\" and never writes outside its target folder.
 
 // Called with a fraction from 0 to 1 while an archive is written or unpacked.
 using TktArchiveProgress = std::function<void(double)>;
@@ -21,11 +22,20 @@ struct TktArchiveEntry {
 // Every file and sub-folder of a folder tree as archive entries, relative to the folder.
 std::vector<TktArchiveEntry> ArchiveEntriesOfFolder(const QString& folder);
 
-// Writes a new archive (replacing any file of that name) with the given entries, deflate
-// level 3. The archive is read back and every entry checked before this returns true; on any
-// failure the half-written file is removed and `error` says why.
+// Writes a new archive (replacing any file of that name) with the given entries, every file
+// deflated at level 3. The archive is read back and checked against the CRCs taken while
+// writing before this returns true; on any failure no file of that name is left and `error`
+// says why.
 bool PackArchive(const std::vector<TktArchiveEntry>& entries, const QString& archivePath,
                  QString* error = nullptr, const TktArchiveProgress& progress = {});
+
+// Saving a project: writes the archive next to `target` and renames it over `target` only when
+// it is complete and checked, so that `target` is at every moment either the previous file or
+// the whole new one. Pictures and archives (JPEG, PNG, GIF, WebP, ZIP) are stored as they are,
+// everything else is deflated at level 3 on all cores. On failure `target` is untouched and
+// `error` says why (with the system's reason where there is one).
+bool PackArchiveOver(const std::vector<TktArchiveEntry>& entries, const QString& target,
+                     QString* error = nullptr, const TktArchiveProgress& progress = {});
 
 struct TktUnpackLimits {
   // Far above any real project; an archive that declares or inflates to more is refused.

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "model/data_file.h"
+#include "project/project_files.h"
 #include "project/zip_archive.h"
 #include "project_test_util.h"
 
@@ -112,6 +114,64 @@ TEST_F(CliProject, CheckFindsAMissingBackgroundPicture) {
   const CliRun run = Run({"check", "broken.pf5"});
   EXPECT_NE(run.code, 0);
   EXPECT_TRUE(run.err.contains("png_palette_trns.png")) << run.err.toStdString();
+}
+
+// resave: the editor's Save from a terminal. Unused icons and media go, used ones stay, the
+// data file is written anew, and the output may be the input itself.
+TEST_F(CliProject, ResavePrunesUnusedFilesAndKeepsUsedOnes) {
+  const QString picture = SharedDataDir() + "images/jpeg_progressive.jpg";
+  ASSERT_EQ(Run({"new", "--picture", picture, "--out", "p.pf5"}).code, 0);
+  const QString tree = m_tmp.path() + "/tree";
+  ASSERT_TRUE(UnpackArchive(m_tmp.path() + "/p.pf5", tree));
+  const qint64 id = FindDataFileId(tree);
+  ASSERT_GT(id, 0);
+  const QString dataFile = tree + QStringLiteral("/zorvocustomusermap_%1.js").arg(id);
+  std::unique_ptr<TktUserMap> map = ReadDataFile(dataFile);
+  ASSERT_TRUE(map);
+  TktMarkerItem& marker = map->Map.Markers.GetOrAdd(1);
+  marker.Icon.Path = "mapicons/mine.svg";
+  marker.Infobox = "<img src=\"%_BASE_%mapmedia/Kept.PNG\">";
+  ASSERT_TRUE(WriteDataFile(*map, false, dataFile));
+  WriteFile(tree + "/mapicons/mine.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+  WriteFile(tree + "/mapicons/unused.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+  WriteFile(tree + "/mapmedia/kept.png", ReadFileBytes(SharedDataDir() + "images/png_palette_trns.png"));
+  WriteFile(tree + "/mapmedia/unused.jpg", ReadFileBytes(picture));
+  ASSERT_TRUE(PackArchive(ArchiveEntriesOfFolder(tree), m_tmp.path() + "/in.pf5"));
+
+  const CliRun help = Run({"resave", "--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(help.out.contains("resave IN.pf5 OUT.pf5")) << help.out.toStdString();
+  EXPECT_TRUE(Run({"--help"}).out.contains("resave IN.pf5 OUT.pf5"));
+
+  for (const char* out : {"out.zip", "in.pf5"}) {
+    const CliRun run = Run({"resave", "in.pf5", out});
+    ASSERT_EQ(run.code, 0) << out << ": " << run.err.toStdString();
+    const QString saved = ProjectFileTarget(m_tmp.path() + "/" + out);
+    EXPECT_EQ(run.out.trimmed(), saved);
+    QString output;
+    EXPECT_EQ(RunProgram("unzip", {"-t", saved}, &output), 0) << output.toStdString();
+    QStringList names;
+    ASSERT_TRUE(PythonZipNames(saved, names, &output)) << output.toStdString();
+    EXPECT_TRUE(names.contains("mapicons/mine.svg")) << out;
+    EXPECT_TRUE(names.contains("mapmedia/kept.png")) << out;
+    EXPECT_TRUE(names.contains("jpeg_progressive.jpg")) << out;
+    EXPECT_FALSE(names.contains("mapicons/unused.svg")) << out;
+    EXPECT_FALSE(names.contains("mapmedia/unused.jpg")) << out;
+    EXPECT_EQ(Run({"check", saved}).code, 0) << out;
+    // The data file is written anew (compact by default), with the document unchanged.
+    const QString back = m_tmp.path() + "/back_" + out;
+    ASSERT_TRUE(UnpackArchive(saved, back));
+    const QByteArray written = ReadFileBytes(back + QStringLiteral("/zorvocustomusermap_%1.js").arg(id));
+    EXPECT_TRUE(written == DataFileBytes(*map, true)) << out;
+  }
+
+  const CliRun bad = Run({"resave", "in.pf5"});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_TRUE(bad.err.contains("see --help")) << bad.err.toStdString();
+  const CliRun missing = Run({"resave", "nothing.pf5", "x.pf5"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_TRUE(missing.err.contains("Project does not exist!")) << missing.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(m_tmp.path() + "/x.pf5"));
 }
 
 }  // namespace

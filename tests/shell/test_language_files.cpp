@@ -28,6 +28,7 @@
 #include "dialogs/infobox_small_dialogs.h"
 #include "editor/frm_canvas_size.h"
 #include "editor/frm_lat_lng.h"
+#include "editor/frm_map_legend_import.h"
 #include "editor/frm_progress.h"
 #include "output/ui/frm_ftp_module.h"
 #include "output/ui/frm_ftp_setting.h"
@@ -78,6 +79,7 @@ QList<WindowMaker> Windows() {
       {"frmCanvasSize",
        [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
       {"frmLatLng", [] { return std::make_unique<TfrmLatLng>(nullptr, 56.25, 112.35); }},
+      {"frmMapLegendImport", [] { return std::make_unique<TfrmMapLegendImport>(); }},
       {"frmFtpSetting", [] { return std::make_unique<TfrmFtpSetting>(Settings()); }},
       {"frmFtpModule", [] { return std::make_unique<TfrmFtpModule>(TktFtpUploadRequest(), nullptr); }},
       {"frmPublishUrl", [] { return std::make_unique<TfrmPublishUrl>(); }},
