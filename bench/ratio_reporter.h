@@ -23,22 +23,23 @@ struct Pair {
 
 class Reporter : public benchmark::ConsoleReporter {
  public:
-  explicit Reporter(std::vector<Pair> pairs) : m_pairs(std::move(pairs)) {}
+  Reporter(std::vector<Pair> pairs, bool cpuTime) : m_pairs(std::move(pairs)), m_cpuTime(cpuTime) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const std::string name = run.run_name.str();
+      const double time = m_cpuTime ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        m_medians[name] = run.GetAdjustedRealTime();
+        m_medians[name] = time;
       else if (run.run_type == Run::RT_Iteration && !m_medians.count(name))
-        m_single[name] = run.GetAdjustedRealTime();
+        m_single[name] = time;
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nRatios (median against median, same run):\n");
+    std::printf("\nRatios (median against median, same run, %s time):\n", m_cpuTime ? "CPU" : "wall");
     for (const Pair& pair : m_pairs) {
       const double ours = Time(pair.ours), peer = Time(pair.peer);
       if (ours <= 0 || peer <= 0) {
@@ -51,21 +52,28 @@ class Reporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  double Time(const std::string& prefix) const {
+  // "BM_X/50" names BM_X with the argument 50 (and whatever options follow), not BM_X/500.
+  static bool Names(const std::string& name, const std::string& wanted) {
+    return name.rfind(wanted, 0) == 0 && (name.size() == wanted.size() || name[wanted.size()] == '/');
+  }
+  double Time(const std::string& wanted) const {
     for (const auto& [name, time] : m_medians)
-      if (name.rfind(prefix, 0) == 0) return time;
+      if (Names(name, wanted)) return time;
     for (const auto& [name, time] : m_single)
-      if (name.rfind(prefix, 0) == 0) return time;
+      if (Names(name, wanted)) return time;
     return 0;
   }
 
   std::vector<Pair> m_pairs;
+  bool m_cpuTime;
   std::map<std::string, double> m_medians;
   std::map<std::string, double> m_single;
 };
 
 // Runs the registered benchmarks, five repetitions unless the command line says otherwise.
-inline int RunWithRatios(int argc, char** argv, std::vector<Pair> pairs) {
+// CPU time suits work on one thread on a shared machine; wall time counts other threads and
+// child processes too.
+inline int RunWithRatios(int argc, char** argv, std::vector<Pair> pairs, bool cpuTime = false) {
   std::vector<char*> args(argv, argv + argc);
   bool repetitions = false;
   for (int i = 1; i < argc; ++i)
@@ -74,7 +82,7 @@ inline int RunWithRatios(int argc, char** argv, std::vector<Pair> pairs) {
   if (!repetitions) args.push_back(kFive);
   int count = int(args.size());
   benchmark::Initialize(&count, args.data());
-  Reporter reporter(std::move(pairs));
+  Reporter reporter(std::move(pairs), cpuTime);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

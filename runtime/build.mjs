@@ -20,6 +20,12 @@ const css = await esbuild.build({
   logLevel: 'warning',
 });
 
+// Leaflet's drag cursor hangs on a class it puts on the page body while the map is dragged
+// ('.leaflet-dragging .leaflet-grab'): every such change makes the browser look through all of the
+// page's elements, thousands of markers included, at the start and end of each drag. Those rules
+// go; the map sets its own cursor (core.css, .zc-grabbing).
+const coreCss = css.outputFiles[0].text.replace(/(^|\})[^{}]*\.leaflet-dragging [^{}]*\{[^}]*\}/g, '$1');
+
 const coreOptions = {
   entryPoints: [path.join(here, 'src/index.js')],
   outfile: path.join(out, 'zorvocustomcore.js'),
@@ -28,7 +34,7 @@ const coreOptions = {
   format: 'iife',
   target,
   legalComments: 'eof',
-  define: { __ZC_CSS__: JSON.stringify(css.outputFiles[0].text) },
+  define: { __ZC_CSS__: JSON.stringify(coreCss) },
   logLevel: 'warning',
 };
 // First find which Leaflet modules the core holds, then build it publishing them.

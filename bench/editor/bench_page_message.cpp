@@ -15,6 +15,7 @@
 #include "model/user_map.h"
 #include "project/project.h"
 #include "shell/text_helpers.h"
+#include "../ratio_reporter.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ void BM_PageNewOverlay(benchmark::State& state) {
   crm.Scripts.clear();
   state.counters["overlays"] = double(state.range(0));
 }
-BENCHMARK(BM_PageNewOverlay)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+// A fixed number of messages, so that the small document stays small while it is measured.
+BENCHMARK(BM_PageNewOverlay)->Arg(50)->Arg(500)->Arg(5000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // Selecting an entry and filling its panel (the list click) with 10,000 overlays: must stay
 // under one frame (16 ms); nothing is applied and nothing but the select call is sent.
@@ -117,8 +119,9 @@ BENCHMARK(BM_TypeInPanelField)->Arg(10000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_ratio::RunWithRatios(
+      argc, argv,
+      {{"BM_PageNewOverlay/5000", "BM_PageNewOverlay/50", "new overlay message, 5,000 / 50 overlays"},
+       {"BM_PagePositionChange/5000", "BM_PagePositionChange/500", "move message, 5,000 / 500 overlays"}},
+      /*cpuTime=*/true);
 }

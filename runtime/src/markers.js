@@ -104,6 +104,17 @@ const FlatMarker = L.Marker.extend({
     this._zIndex = pos.y + this.options.zIndexOffset;
     this._resetZIndex();
   },
+
+  // Leaflet's own class is matched by its drag-cursor rule under the container's
+  // 'leaflet-dragging' class, so every drag start and end restyled all markers; ours has the
+  // same pointer cursor and nothing else.
+  _initInteraction() {
+    L.Marker.prototype._initInteraction.call(this);
+    if (this.options.interactive && this._icon) {
+      this._icon.classList.remove('leaflet-interactive');
+      this._icon.classList.add('zc-interactive');
+    }
+  },
 });
 
 export function pointOf(item) {

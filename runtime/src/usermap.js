@@ -204,6 +204,7 @@ export class UserMap {
       this.clusters.update();
     }
 
+    holdPointerWhileDragging(this.map, mapEl);
     this.map.on('moveend', () => this.reportView());
     this.map.on('click', () => {
       if (this.infobox.pinned) this.infobox.hide();
@@ -765,3 +766,27 @@ export class UserMap {
   }
 }
 
+// While the map is dragged the pointer belongs to the map: without that the browser looks for the
+// overlay under the pointer on every move (and markers passing under it rise and open their
+// infoboxes), work that grows with the number of markers. Taken only once a drag has begun, so
+// that a click still reaches the overlay it was made on.
+function holdPointerWhileDragging(map, mapEl) {
+  let pointerId = null;
+  mapEl.addEventListener('pointerdown', (e) => {
+    pointerId = e.isPrimary && e.pointerType === 'mouse' ? e.pointerId : null;
+  }, true);
+  map.on('dragstart', () => {
+    mapEl.classList.add('zc-grabbing');
+    if (pointerId === null) return;
+    try {
+      mapEl.setPointerCapture(pointerId);
+    } catch (e) {
+      // The button was let go before the drag began: nothing to hold.
+    }
+  });
+  map.on('dragend', () => {
+    mapEl.classList.remove('zc-grabbing');
+    if (pointerId !== null && mapEl.hasPointerCapture(pointerId)) mapEl.releasePointerCapture(pointerId);
+    pointerId = null;
+  });
+}

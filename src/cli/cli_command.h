@@ -14,7 +14,13 @@ struct CliCommand {
   std::function<int(const QStringList& args, QTextStream& out, QTextStream& err)> run;
   // The command drives the embedded browser: it needs the widget application and Qt WebEngine.
   bool needsBrowser = false;
+  // What the command does, its options and exit codes; shown by "<command> --help" below
+  // the usage lines.
+  QString details;
 };
+
+// "plotforge-cli <command> --help": the usage lines and the details of one command.
+void PrintCommandHelp(const CliCommand& command, QTextStream& out);
 
 // The registered command of that name, or null.
 const CliCommand* FindCliCommand(const QString& name);

@@ -112,6 +112,10 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
 }
 
 const CliRegistration registration(CliCommand{QStringLiteral("datafile"),
-                                              QString::fromLatin1(kUsage), run});
+                                              QString::fromLatin1(kUsage), run, false,
+                                              QStringLiteral(
+                                                  "rewrite reads a data file (zorvocustomusermap_N.js) and writes it again, compact\n"
+                                                  "or with --indented readable. script prints the form the map page receives for\n"
+                                                  "one item of the data file.\n")});
 
 }  // namespace

@@ -17,22 +17,17 @@ namespace {
 constexpr double kMinScale = 0.25;  // the browser's own zoom limits
 constexpr double kMaxScale = 5.0;
 
-void PrintHelp(QTextStream& out) {
-  out << "Usage: plotforge-cli export PROJECT.pf5 OUT.(png|jpg|bmp) [--scale S]\n\n"
-      << "Renders the map at its publish size with its border, as the export dialog does, and\n"
-      << "writes it as PNG, JPEG (quality 100) or BMP by the file's extension. --scale draws it\n"
-      << "S times larger (0.25 to 5; 2 gives a picture twice the size for print).\n";
-}
+const char kDetails[] =
+    "Renders the map at its publish size with its border, as the export dialog does, and\n"
+    "writes it as PNG, JPEG (quality 100) or BMP by the file's extension. --scale draws it\n"
+    "S times larger (0.25 to 5; 2 gives a picture twice the size for print).\n"
+    "Exit status: 0 written, 1 the project or the picture failed, 2 wrong arguments.\n";
 
 int RunExport(const QStringList& args, QTextStream& out, QTextStream& err) {
   QStringList files;
   double scale = 1.0;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
-    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-      PrintHelp(out);
-      return 0;
-    }
     if (a == QLatin1String("--scale")) {
       bool ok = false;
       scale = i + 1 < args.size() ? args[++i].toDouble(&ok) : 0;
@@ -108,6 +103,6 @@ int RunExport(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 const CliRegistration exportCommand({QStringLiteral("export"),
                                      QStringLiteral("export PROJECT.pf5 OUT.png|jpg|bmp [--scale S]   the map as a picture"),
-                                     RunExport, true});
+                                     RunExport, true, QString::fromLatin1(kDetails)});
 
 }  // namespace

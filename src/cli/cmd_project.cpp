@@ -147,12 +147,25 @@ int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 const CliRegistration newCommand({QStringLiteral("new"),
                                   QStringLiteral("new --picture FILE --out PROJECT.pf5   a project on a picture, saved"),
-                                  RunNew});
+                                  RunNew, false,
+                                  QStringLiteral(
+                                      "Makes a new project on the picture FILE (JPEG, PNG or GIF), as the New dialog\n"
+                                      "does, and saves it as PROJECT.pf5 (under that name with the extension .pf5).\n"
+                                      "--template N builds on map template N instead of the custom-picture template 0.\n"
+                                      "Prints the saved file. Exit status: 0 saved, 1 failed, 2 wrong arguments.\n")});
 const CliRegistration infoCommand({QStringLiteral("info"),
                                    QStringLiteral("info PROJECT.pf5                      what a project file holds, as JSON"),
-                                   RunInfo});
+                                   RunInfo, false,
+                                   QStringLiteral(
+                                       "Opens the project privately (the editor's folders are not touched) and prints its\n"
+                                       "file, ids, title, background picture, the number of overlays of each kind and\n"
+                                       "the icons and media it holds, as JSON.\n")});
 const CliRegistration checkCommand({QStringLiteral("check"),
                                     QStringLiteral("check PROJECT.pf5                     exit 0 for a sound project file"),
-                                    RunCheck});
+                                    RunCheck, false,
+                                    QStringLiteral(
+                                        "Opens the project privately and checks that its data file reads and that its\n"
+                                        "background picture is inside the project and readable. Prints \"ok\" and exits\n"
+                                        "with 0 for a sound file; otherwise names the fault and exits with 1.\n")});
 
 }  // namespace

@@ -9,13 +9,6 @@
 namespace {
 
 int RunPublish(const QStringList& args, QTextStream& out, QTextStream& err) {
-  if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
-    out << "Usage: plotforge-cli publish PROJECT.pf5 OUTDIR\n\n"
-        << "Publishes the project into OUTDIR (made when missing): the pages, the data file, the\n"
-        << "page runtime, the icons and media in use. An older publication there is updated;\n"
-        << "other files in OUTDIR stay. Prints the published folder.\n";
-    return 0;
-  }
   if (args.size() != 2) {
     err << "plotforge-cli publish: give a project file and an output folder (see --help)\n";
     return 2;
@@ -42,6 +35,10 @@ int RunPublish(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 const CliRegistration publishCommand({QStringLiteral("publish"),
                                       QStringLiteral("publish PROJECT.pf5 OUTDIR             the project published into a folder"),
-                                      RunPublish});
+                                      RunPublish, false,
+                                      QStringLiteral(
+                                          "Publishes the project into OUTDIR (made when missing): the pages, the data file, the\n"
+                                          "page runtime, the icons and media in use. An older publication there is updated;\n"
+                                          "other files in OUTDIR stay. Prints the published folder.\n")});
 
 }  // namespace

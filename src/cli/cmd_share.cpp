@@ -26,13 +26,6 @@ int RunShare(const QStringList& args, QTextStream& out, QTextStream& err) {
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-      out << "Usage: plotforge-cli " << kUsage << "\n\n"
-          << "Publishes the project into a private folder, uploads it to the sharing service\n"
-          << "(default " << DefaultShareServiceUrl() << ") and prints the fixed-size and the\n"
-          << "responsive view link. --title and --description set the share texts for this upload.\n";
-      return 0;
-    }
     if (a == QLatin1String("--service") && hasValue) service = args[++i];
     else if (a == QLatin1String("--title") && hasValue) title = args[++i], titleGiven = true;
     else if (a == QLatin1String("--description") && hasValue) description = args[++i], descriptionGiven = true;
@@ -85,6 +78,10 @@ int RunShare(const QStringList& args, QTextStream& out, QTextStream& err) {
   return outcome.filesFailed.isEmpty() ? 0 : 1;
 }
 
-const CliRegistration shareCommand({QStringLiteral("share"), QString::fromLatin1(kUsage), RunShare});
+const CliRegistration shareCommand({QStringLiteral("share"), QString::fromLatin1(kUsage), RunShare, false,
+                                    QStringLiteral("Publishes the project into a private folder, uploads it to the sharing service\n"
+                                                   "(default %1) and prints the fixed-size and the\n"
+                                                   "responsive view link. --title and --description set the share texts for this upload.\n")
+                                        .arg(DefaultShareServiceUrl())});
 
 }  // namespace

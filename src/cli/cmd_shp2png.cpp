@@ -100,6 +100,12 @@ int runShp2Png(const QStringList& args, QTextStream& out, QTextStream& err) {
 const CliRegistration kRegistration{CliCommand{
     QStringLiteral("shp2png"),
     QStringLiteral("shp2png IN.shp OUT.png [--width W] [--height H] [--region #RRGGBB] [--border #RRGGBB]"),
-    runShp2Png}};
+    runShp2Png, false,
+    QStringLiteral(
+        "Renders the shapefile IN.shp (with its .shx beside it) into the PNG picture OUT.png with\n"
+        "the converter library the editor uses. --width and --height give the picture size in\n"
+        "pixels (default 640 x 480); --region and --border the fill and outline colours\n"
+        "(default #9FC606 and #FFFFFF).\n"
+        "Exit status: 0 written, 1 the converter failed, 2 wrong arguments.\n")}};
 
 }  // namespace

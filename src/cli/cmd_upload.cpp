@@ -63,14 +63,6 @@ class TerminalProgress final : public TktFtpUploadObserver {
 int runUpload(const QStringList& args, QTextStream& out, QTextStream& err) {
   QString folder, host, port = QStringLiteral("21"), user, dir, caFile;
   bool passive = true, tls = false;
-  if (args.contains(QLatin1String("--help"))) {
-    out << "Usage: plotforge-cli " << kUsage << "\n\n"
-        << "Uploads a published folder into the server's folder D (default \"/\"), making the\n"
-        << "sub-folders that are missing. The password comes from PLOTFORGE_FTP_PASSWORD or is\n"
-        << "asked for on the terminal. --tls protects the connection when the server offers it;\n"
-        << "--cacert trusts the certificates of FILE besides the system's.\n";
-    return 0;
-  }
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     QString* option = a == QLatin1String("--host")     ? &host
@@ -162,6 +154,11 @@ int runUpload(const QStringList& args, QTextStream& out, QTextStream& err) {
   return 0;
 }
 
-CliRegistration registration({QStringLiteral("upload"), QString::fromLatin1(kUsage), runUpload});
+CliRegistration registration({QStringLiteral("upload"), QString::fromLatin1(kUsage), runUpload, false,
+                              QStringLiteral(
+                                  "Uploads a published folder into the server's folder D (default \"/\"), making the\n"
+                                  "sub-folders that are missing. The password comes from PLOTFORGE_FTP_PASSWORD or is\n"
+                                  "asked for on the terminal. --tls protects the connection when the server offers it;\n"
+                                  "--cacert trusts the certificates of FILE besides the system's.\n")});
 
 }  // namespace

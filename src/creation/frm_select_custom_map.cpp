@@ -258,7 +258,7 @@ QStringList TfrmSelectCustomMap::CategoryNames() {
 }
 
 TfrmSelectCustomMap::TfrmSelectCustomMap(int categoryIndex, QWidget* parent)
-    : QDialog(parent), m_chooser(DefaultOpenFileChooser) {
+    : QDialog(parent), m_chooser(DefaultOpenFileChooser), m_inform(DefaultInformer()) {
   StartDialogStyle::InitResources();
   setObjectName(QStringLiteral("frmSelectCustomMap"));
   setWindowTitle(QStringLiteral("Create New Interactive Image"));
@@ -450,11 +450,7 @@ void TfrmSelectCustomMap::bbLoadCustomClick() {
   const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   const QString path = m_chooser(this, QStringLiteral("Image Files (*.gif *.jpg *.jpeg *.png)"),
                                  QFileInfo(pictures).isDir() ? pictures : QString(), QString());
-  if (path.isEmpty()) return;
-  TktStartChoice choice;
-  choice.Kind = TktStartKind::NewFromPicture;
-  choice.PicturePath = path;
-  Finish(choice);
+  if (!path.isEmpty()) ChoosePicture(path);
 }
 
 void TfrmSelectCustomMap::bbLoadShapeFileClick() {
@@ -463,10 +459,20 @@ void TfrmSelectCustomMap::bbLoadShapeFileClick() {
       m_chooser(this, QStringLiteral("Shapefile  (*.shp)"), QString(), QString());
   if (shapeFile.isEmpty()) return;
   const QString picture = m_shapeRunner(this, shapeFile);
-  if (picture.isEmpty()) return;
+  if (!picture.isEmpty()) ChoosePicture(picture);
+}
+
+void TfrmSelectCustomMap::ChoosePicture(const QString& path) {
+  // Read before the dialog closes: a picture that cannot be shown would otherwise only fail
+  // once the open project has been put aside.
+  const QString problem = UnusablePictureMessage(path);
+  if (!problem.isEmpty()) {
+    if (m_inform) m_inform(this, problem);
+    return;
+  }
   TktStartChoice choice;
   choice.Kind = TktStartKind::NewFromPicture;
-  choice.PicturePath = picture;
+  choice.PicturePath = path;
   Finish(choice);
 }
 

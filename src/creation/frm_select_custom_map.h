@@ -34,6 +34,14 @@ using TktOpenFileChooser =
 // path, or empty text when the user cancelled it. Empty function: no shapefile import.
 using TktShapeFileRunner = std::function<QString(QWidget* parent, const QString& shapeFile)>;
 
+// Shows a message to the user (an information box with one OK button); tests answer it.
+using TktInformer = std::function<void(QWidget* parent, const QString& text)>;
+TktInformer DefaultInformer();
+
+// Whether a chosen (existing) picture can become a map background. Empty when it can;
+// otherwise the message for the user, naming the file and the reason.
+QString UnusablePictureMessage(const QString& path);
+
 // The desktop's Open dialog for one existing file; it starts in the home folder when no
 // existing start folder is given.
 QString DefaultOpenFileChooser(QWidget* parent, const QString& filter, const QString& startFolder,
@@ -69,6 +77,8 @@ class TfrmSelectCustomMap : public QDialog {
   int CategoryIndex() const;
 
   void SetFileChooser(TktOpenFileChooser chooser) { m_chooser = std::move(chooser); }
+  // Says that a chosen picture cannot be read; the dialog then stays open for another choice.
+  void SetInformer(TktInformer informer) { m_inform = std::move(informer); }
   // Enables the shapefile entry when the runner is not empty.
   void SetShapeFileRunner(TktShapeFileRunner runner);
 
@@ -92,11 +102,14 @@ class TfrmSelectCustomMap : public QDialog {
   void bbLoadCustomClick();
   void bbLoadShapeFileClick();
   void SampleClick(const QString& path);
+  // Finishes with a new project on the picture, or says why it cannot be read and stays open.
+  void ChoosePicture(const QString& path);
   void Finish(const TktStartChoice& choice);
 
   TktStartChoice m_choice;
   TktOpenFileChooser m_chooser;
   TktShapeFileRunner m_shapeRunner;
+  TktInformer m_inform;
   QListWidget* m_listCategory = nullptr;
   QStackedWidget* m_categoryPages = nullptr;
   TThumbButton* m_thumbShape = nullptr;

@@ -108,7 +108,8 @@ QString HelpPageAddress() {
 
 TfrmWizard::TfrmWizard(TktAppSetting& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_chooser(DefaultOpenFileChooser),
-      m_shapeRunner(DefaultShapeFileRunner()) {
+      m_shapeRunner(DefaultShapeFileRunner()), m_inform(DefaultInformer()),
+      m_openPage([](const QString& page) { return OpenWithShell(page); }) {
   StartDialogStyle::InitResources();
   setObjectName(QStringLiteral("frmWizard"));
   setWindowTitle(QStringLiteral("Wizard"));
@@ -241,6 +242,7 @@ void TfrmWizard::sbCreateClick() {
   TfrmSelectCustomMap dialog(m_settings.SelectCustomMapTemplate.CategoryIndex, this);
   dialog.SetFileChooser(m_chooser);
   dialog.SetShapeFileRunner(m_shapeRunner);
+  dialog.SetInformer(m_inform);
   const bool chosen = dialog.exec() == QDialog::Accepted;
   m_settings.SelectCustomMapTemplate.CategoryIndex = dialog.CategoryIndex();
   if (!chosen || dialog.Choice().Kind == TktStartKind::Nothing) return;
@@ -260,7 +262,11 @@ void TfrmWizard::sbProjectClick(int index) {
   if (index < m_recentPaths.size()) ChooseOpen(m_recentPaths.at(index));
 }
 
-void TfrmWizard::sbContactUsClick() { OpenWithShell(HelpPageAddress()); }
+void TfrmWizard::sbContactUsClick() {
+  const QString page = HelpPageAddress();
+  if (page.isEmpty()) return;
+  if (!(m_openPage && m_openPage(page)) && m_inform) m_inform(this, HelpNotShownMessage(page));
+}
 
 void TfrmWizard::ChooseOpen(const QString& path) {
   m_choice = TktStartChoice();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "creation/frm_select_custom_map.h"
 
@@ -11,6 +12,10 @@ class TktAppSetting;
 // The address of the program's help pages: the user guide shipped in the installation folder.
 // Empty when the installation has none.
 QString HelpPageAddress();
+// What the user is told when no browser could be started for the help page.
+QString HelpNotShownMessage(const QString& page);
+// Opens a page with the desktop's browser; false when none could be started.
+using TktPageOpener = std::function<bool(const QString& page)>;
 
 // The start wizard "Wizard": create a new project (through the New dialog), open a project
 // file, or reopen one of the five recent projects. It reads the recent projects and
@@ -32,6 +37,9 @@ class TfrmWizard : public QDialog {
   // Passed on to the New dialog as well.
   void SetFileChooser(TktOpenFileChooser chooser) { m_chooser = std::move(chooser); }
   void SetShapeFileRunner(TktShapeFileRunner runner) { m_shapeRunner = std::move(runner); }
+  // Messages of the wizard and of its New dialog; the browser that shows the help page.
+  void SetInformer(TktInformer informer) { m_inform = std::move(informer); }
+  void SetPageOpener(TktPageOpener opener) { m_openPage = std::move(opener); }
 
   static constexpr int RecentButtonCount = 5;
 
@@ -49,6 +57,8 @@ class TfrmWizard : public QDialog {
   TktStartChoice m_choice;
   TktOpenFileChooser m_chooser;
   TktShapeFileRunner m_shapeRunner;
+  TktInformer m_inform;
+  TktPageOpener m_openPage;
   QStringList m_recentPaths;  // as shown when the wizard was made
   QToolButton* m_sbProject[RecentButtonCount] = {};
   QLabel* m_lbNoRecent = nullptr;

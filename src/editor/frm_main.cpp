@@ -156,8 +156,17 @@ TfrmMain::~TfrmMain() {
   if (CustomColorSettings() == m_settings.get()) SetCustomColorSettings(nullptr);
 }
 
+QObject* TfrmMain::NamedChild(const QString& objectName, const QMetaObject& type) const {
+  const QPointer<QObject> known = m_namedChildren.value(objectName);
+  if (known && type.cast(known.data()) && known->objectName() == objectName) return known.data();
+  // The lookup findChild<T*>() makes, for the type given at run time.
+  QObject* found = qt_qFindChild_helper(this, objectName, type, Qt::FindChildrenRecursively);
+  m_namedChildren.insert(objectName, found);
+  return found;
+}
+
 QAction* TfrmMain::Action(const QString& objectName) const {
-  return findChild<QAction*>(objectName);
+  return static_cast<QAction*>(NamedChild(objectName, QAction::staticMetaObject));
 }
 
 void TfrmMain::BuildActions() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -181,6 +182,13 @@ class TfrmMain : public QMainWindow {
   QString ChooseMarkerIcon();
   // The marker tool's choice: the icon that the next new marker gets.
   void ChooseNewMarkerIcon();
+  // --- project files from the command line and from a second start (frm_main_start_files.cpp)
+  // Before the window is first shown: the file to open instead of showing the start wizard.
+  void SetStartFile(const QString& path);
+  // Brings the window to the front and opens the file, asking about a modified project first.
+  // While a message box, dialog or long work holds the window, the file waits its turn; the
+  // start wizard and the New dialog are closed for it.
+  void OpenRequestedFile(const QString& path);
   // --- legends: block 8, the legend panel, its keys and wizard (frm_main_legends.cpp)
   void sbMapLegendClick();
   void listMapLegendClick();
@@ -264,6 +272,11 @@ class TfrmMain : public QMainWindow {
   // settings file: where it lives when the installation cannot hold it (said once), failed saves
   void AnnounceSettingsLocation();
   QString m_settingsNotice;
+  // project files from outside, waiting for the window (frm_main_start_files.cpp)
+  void OpenPendingFiles();
+  QString m_startFile;
+  QStringList m_pendingFiles;
+  bool m_openScheduled = false;
 
   TktBrowserHostFactory m_hostFactory;
   TktPrompts m_prompts;
@@ -304,4 +317,8 @@ class TfrmMain : public QMainWindow {
   QMenu* m_pmOpenRecent = nullptr;
   TLanguageMenu* m_languageMenu = nullptr;
   QPointer<QWidget> m_progress;
+
+  // named actions and menus, found once (every page message refreshes the commands)
+  QObject* NamedChild(const QString& objectName, const QMetaObject& type) const;
+  mutable QHash<QString, QPointer<QObject>> m_namedChildren;
 };

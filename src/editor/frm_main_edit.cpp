@@ -4,6 +4,7 @@
 #include <tuple>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -129,7 +130,7 @@ void TfrmMain::RefreshEditCommands() {
                     ? Text(QStringLiteral("RedoStep"), QStringLiteral("Redo %1")).arg(StepText(m_edits->RedoLabel()))
                     : Text(QStringLiteral("Redo"), QStringLiteral("Redo")));
   const std::optional<TktKind> kind = SelectionKind();
-  const bool selected = open && kind && !SelectedIds(*kind).isEmpty();
+  const bool selected = open && kind && m_sideBar->List(*kind)->selectionModel()->hasSelection();
   Action(QStringLiteral("acEditCut"))->setEnabled(selected);
   Action(QStringLiteral("acEditCopy"))->setEnabled(selected);
   Action(QStringLiteral("acEditDelete"))->setEnabled(selected);
@@ -145,10 +146,15 @@ std::optional<TktKind> TfrmMain::SelectionKind() const {
 }
 
 QList<qint32> TfrmMain::SelectedIds(TktKind kind) const {
-  QList<qint32> ids;
+  // From the selection itself, in list order: asking every entry would make each page message
+  // cost as much as the list is long.
   QListWidget* list = m_sideBar->List(kind);
-  for (int row = 0; row < list->count(); ++row)
-    if (list->item(row)->isSelected()) ids << TktSideBar::Tag(list->item(row)).id;
+  QList<int> rows;
+  for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  QList<qint32> ids;
+  for (int row : rows)
+    if (QListWidgetItem* entry = list->item(row)) ids << TktSideBar::Tag(entry).id;
   return ids;
 }
 

@@ -110,8 +110,10 @@ void TfrmMain::sbMapLegendClick() {
   listMapLegendClick();
   if (list->count() == 0) m_settingArea->ShowBlank();
   m_sideBar->UpdateOpenedBlock();
-  ReloadMapPage();
   sbMapLegendImportClick();
+  // Reloaded after the wizard: a set call made while the page is still loading would be lost,
+  // and the page would show the legend without the keys just generated.
+  ReloadMapPage();
 }
 
 void TfrmMain::listMapLegendClick() {

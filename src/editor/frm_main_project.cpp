@@ -277,6 +277,7 @@ void TfrmMain::colorpickBackgroundChange(const QColor& color) {
 
 void TfrmMain::acFileNewExecute() {
   TfrmSelectCustomMap dialog(m_settings->SelectCustomMapTemplate.CategoryIndex, this);
+  dialog.SetInformer(m_prompts.Inform);
   const bool chosen = m_prompts.Exec(dialog) == QDialog::Accepted;
   m_settings->SelectCustomMapTemplate.CategoryIndex = dialog.CategoryIndex();
   if (chosen) ActOnStartChoice(dialog.Choice());
@@ -284,6 +285,7 @@ void TfrmMain::acFileNewExecute() {
 
 void TfrmMain::StartWizardRequest() {
   TfrmWizard wizard(*m_settings, this);
+  wizard.SetInformer(m_prompts.Inform);
   if (m_prompts.Exec(wizard) == QDialog::Accepted) ActOnStartChoice(wizard.Choice());
 }
 

@@ -47,7 +47,8 @@ void TfrmMain::RefreshCommandStates() {
         "acEditCategoryLegendBackgroundStyle", "acViewPreviewInBrowser", "acViewRefresh"})
     Action(QLatin1String(name))->setEnabled(open);
   for (const char* name : {"miEditPanAndZoom", "miEditCategoryLegend", "miEditAddOverlay"})
-    if (auto* menu = findChild<QMenu*>(QLatin1String(name))) menu->menuAction()->setEnabled(open);
+    if (auto* menu = static_cast<QMenu*>(NamedChild(QLatin1String(name), QMenu::staticMetaObject)))
+      menu->menuAction()->setEnabled(open);
   m_sbEditMode->setEnabled(open);
   m_sbPreviewMode->setEnabled(open);
   m_pnlPreviewModes->setEnabled(open);
@@ -214,7 +215,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
   m_languageMenu->Build(Folders().LanguageFolder);
   RefreshRecentMenus();
   QMetaObject::invokeMethod(this, &TfrmMain::AnnounceSettingsLocation, Qt::QueuedConnection);
-  if (!OfferRecovery()) PostStartWizardRequest();
+  const bool recovered = OfferRecovery();
+  // A project file given on the command line takes the wizard's place.
+  if (!m_startFile.isEmpty()) OpenRequestedFile(std::exchange(m_startFile, QString()));
+  else if (!recovered) PostStartWizardRequest();
   m_settingArea->ShowBlank();
   RefreshCommandStates();
 }

@@ -129,8 +129,10 @@ void BuildLegendPanel(TktLegendPanel& p, QWidget* parent, const TktBrowserHostFa
   k->addWidget(description, 1, 0);
   k->addWidget(p.edMapLegendItemText, 1, 1, Qt::AlignLeft);
 
-  auto* kinds = new QHBoxLayout;
-  kinds->setSpacing(10);
+  // Two rows of two, so that longer captions of other languages still fit beside the list.
+  auto* kinds = new QGridLayout;
+  kinds->setHorizontalSpacing(12);
+  kinds->setVerticalSpacing(2);
   p.kindGroup = new QButtonGroup(key);
   const std::array<std::pair<const char*, const char*>, 4> kindRows = {{
       {"rbMapLegendItemTitle", "None"},
@@ -142,11 +144,11 @@ void BuildLegendPanel(TktLegendPanel& p, QWidget* parent, const TktBrowserHostFa
     p.rbKinds[i] = new QRadioButton(QLatin1String(kindRows[i].second), key);
     p.rbKinds[i]->setObjectName(QLatin1String(kindRows[i].first));
     p.kindGroup->addButton(p.rbKinds[i], int(i) + 1);
-    kinds->addWidget(p.rbKinds[i]);
+    kinds->addWidget(p.rbKinds[i], int(i) / 2, int(i) % 2);
   }
-  kinds->addStretch(1);
+  kinds->setColumnStretch(2, 1);
   p.lbSymbol = Caption(key, "lbMapLegendItemSymbol", QStringLiteral("Symbol"), p.rbKinds[0]);
-  k->addWidget(p.lbSymbol, 2, 0);
+  k->addWidget(p.lbSymbol, 2, 0, Qt::AlignTop);
   k->addLayout(kinds, 2, 1);
 
   // Icon keys: the icon through the marker preview page; a click in it chooses another.
@@ -159,8 +161,12 @@ void BuildLegendPanel(TktLegendPanel& p, QWidget* parent, const TktBrowserHostFa
   view->setToolTip(QStringLiteral("Select Icon"));
   view->setAccessibleName(QStringLiteral("Legend item icon"));
   p.lbSelectIcon = Caption(key, "lbMapLegendSelectIcon", QStringLiteral("Select Icon"), view);
-  k->addWidget(p.lbSelectIcon, 3, 0);
-  k->addWidget(view, 3, 1, Qt::AlignLeft);
+  auto* iconRow = new QHBoxLayout;
+  iconRow->setSpacing(8);
+  iconRow->addWidget(view);
+  iconRow->addWidget(p.lbSelectIcon);
+  iconRow->addStretch(1);
+  k->addLayout(iconRow, 3, 1);
 
   // Rectangle and line keys: colour and opacity.
   p.pnlMapLegendColorBox = new TktColorButton(key);

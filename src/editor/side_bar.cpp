@@ -237,6 +237,10 @@ void TktSideBar::OpenBlock(int number) {
   m_opened = number;
   for (TktSideBlock& b : m_blocks) {
     const bool open = b.number == number;
+    // Restyling is costly (every message of the page opens its block again): only blocks that
+    // open or close are touched.
+    if (b.styledOpen == int(open)) continue;
+    b.styledOpen = int(open);
     b.content->setVisible(open);
     m_layout->setStretchFactor(b.block, open ? 1 : 0);
     b.title->setProperty("opened", open);

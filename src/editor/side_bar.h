@@ -33,6 +33,7 @@ struct TktSideBlock {
   QLabel* arrow = nullptr;
   QWidget* content = nullptr;
   QWidget* inner = nullptr;
+  int styledOpen = -1;  // the open state the title was last styled for (-1: not yet)
   // overlay blocks only
   const TktKindInfo* kind = nullptr;
   QWidget* listStrip = nullptr;

@@ -112,7 +112,10 @@ TktSettingsLocation ResolveSettingsLocation(const QString& installFolder,
                                             const QString& configHome) {
   TktSettingsLocation location;
   const QString install = IncludeBackslash(installFolder);
-  if (CanWriteSettingsIn(install)) {
+  // A packaged installation belongs to all users of the machine (and root may well be able to
+  // write it): every user keeps his own file from the start, and there is nothing to announce.
+  const bool installed = QFileInfo::exists(install + QLatin1String(kPerUserSettingsMarker));
+  if (!installed && CanWriteSettingsIn(install)) {
     location.FileName = install + kFileName;
     return location;
   }
@@ -122,9 +125,9 @@ TktSettingsLocation ResolveSettingsLocation(const QString& installFolder,
   const QString folder = IncludeBackslash(home) + QStringLiteral("Plotforge/");
   location.Fallback = true;
   location.FileName = folder + kFileName;
-  location.FirstUse = !QFileInfo::exists(location.FileName);
+  location.FirstUse = !installed && !QFileInfo::exists(location.FileName);
   // Until the user has a file of his own, the installation's file supplies the values.
-  if (location.FirstUse && QFileInfo::exists(install + kFileName))
+  if (!QFileInfo::exists(location.FileName) && QFileInfo::exists(install + kFileName))
     location.SeedFileName = install + kFileName;
   return location;
 }

@@ -114,6 +114,9 @@ struct TktSettingsLocation {
   bool FirstUse = false;   // Fallback and FileName does not exist yet: say so to the user
   QString Notice() const;  // the text to show when FirstUse
 };
+// A file of this name in the installation folder marks a packaged installation: the settings
+// are then always the user's own file in his configuration folder, never the installation's.
+inline constexpr char kPerUserSettingsMarker[] = "per-user-settings";
 // installFolder and configHome end with "/"; an empty configHome means the user's
 // configuration folder ($XDG_CONFIG_HOME, else ~/.config).
 TktSettingsLocation ResolveSettingsLocation(const QString& installFolder,

@@ -71,12 +71,12 @@ bool CopyFolderTree(const QString& source, const QString& destination) {
   return true;
 }
 
-void OpenWithShell(const QString& target) {
+bool OpenWithShell(const QString& target) {
   const QString text = target.trimmed();
-  if (text.isEmpty()) return;
+  if (text.isEmpty()) return false;
   QUrl url = QUrl::fromUserInput(text);
   if (QFileInfo::exists(text)) url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }
 
 bool WriteFully(QFileDevice& file, const char* data, qint64 size, QString* reason) {

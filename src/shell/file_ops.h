@@ -34,5 +34,6 @@ bool CopyFolderTree(const QString& source, const QString& destination);
 // the file Unbuffered: a buffered write fails only when flushed, where Qt has lost the reason.
 bool WriteFully(QFileDevice& file, const char* data, qint64 size, QString* reason = nullptr);
 
-// Asks the desktop to open a file or web address; blank text does nothing.
-void OpenWithShell(const QString& target);
+// Asks the desktop to open a file or web address; blank text does nothing. False when no
+// program could be started for it (no browser, no desktop opener).
+bool OpenWithShell(const QString& target);

@@ -4,6 +4,7 @@
 // with its three sources. Every change is one set call carrying the legend's script form.
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,7 +28,9 @@
 #include "editor_fixture.h"
 #include "model/user_map.h"
 #include "model/values.h"
+#include "shell/localization.h"
 #include "shell/text_helpers.h"
+#include "shell/ui/translate_window.h"
 
 namespace {
 
@@ -107,6 +110,8 @@ class TestLegends : public QObject {
   void wizardSources();
   void layoutSettingsAndCategory();
   void deleteLegendsAsks();
+  void panelFitsTheDefaultWindow_data();
+  void panelFitsTheDefaultWindow();
 };
 
 void TestLegends::firstLegendHasItsKeyAndOpensTheWizard() {
@@ -115,10 +120,12 @@ void TestLegends::firstLegendHasItsKeyAndOpensTheWizard() {
   const int loads = f.crm().Loads.size();
   // The page calls when the wizard shows and after it was closed.
   int callsWhenShown = -1;
+  int loadsWhenShown = -1;
   f.otherDialog = nullptr;
   auto exec = f.prompts.exec;
   f.prompts.exec = [&](QDialog& dialog) {
     callsWhenShown = f.crm().Scripts.size();
+    loadsWhenShown = f.crm().Loads.size();
     return exec(dialog);
   };
   f.AddLegend();
@@ -131,12 +138,17 @@ void TestLegends::firstLegendHasItsKeyAndOpensTheWizard() {
   QCOMPARE(legend.Items.Item(0).Type, int(kKeyText));
   QCOMPARE(legend.Items.Item(0).Text, QStringLiteral("Map Legend"));
   QVERIFY(Doc::Modified(*f.window->Project()));
-  // The page was reloaded with the legend in its data file, then the wizard showed; closing it
-  // still sent the legend.
+  // The wizard showed after the legend was sent; closing it still sent the legend, and the
+  // page was reloaded after it, with the legend in its data file.
   QCOMPARE(f.crm().Loads.size(), loads + 1);
+  QCOMPARE(loadsWhenShown, loads);
   QVERIFY(callsWhenShown >= 1);
   QCOMPARE(f.crm().Scripts.size(), callsWhenShown + 1);
   QCOMPARE(f.crm().Scripts.last(), f.ExpectedSet());
+  QFile data(Folders().PreviewFolder +
+             QStringLiteral("zorvocustomusermap_%1.js").arg(Doc::ProjectId(*f.window->Project())));
+  QVERIFY(data.open(QIODevice::ReadOnly));
+  QVERIFY(data.readAll().contains("\"Map Legend\""));
   QVERIFY(f.crm().Scripts.last().startsWith(
       QStringLiteral("zorvocustom.setMapLegends({\"usermap\":%1,\"maplegend\":{\"1\":{").arg(Doc::ProjectId(*f.window->Project()))));
   // The side bar and the panel show it, with its key selected.
@@ -491,6 +503,57 @@ void TestLegends::deleteLegendsAsks() {
                                          PageCalls::DeleteItem(KindInfo(TktKind::MapLegend), usermap, 1)}));
   QCOMPARE(f.window->SettingArea().Shown(), f.window->SettingArea().BlankPanel());
   QVERIFY(!block.sbDeleteAll->isEnabled());
+}
+
+void TestLegends::panelFitsTheDefaultWindow_data() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("English") << QString();
+  QTest::newRow("German") << QStringLiteral("German");
+}
+
+// Every key kind's controls fit the setting area of the default window sideways, and every
+// control the panel shows has a name for assistive tools.
+void TestLegends::panelFitsTheDefaultWindow() {
+  QFETCH(QString, language);
+  struct Restore {
+    ~Restore() { Localization().Clear(); }
+  } restore;
+  if (!language.isEmpty())
+    QVERIFY(Localization().LoadLanguage(QStringLiteral(PF_SOURCE_DIR "/data/content/languages/") + language +
+                                        QStringLiteral("/Language.xml")));
+  LegendFixture f;
+  if (!language.isEmpty()) TranslateWindow(f.window.get());
+  f.window->resize(1150, 732);
+  f.window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+  f.LegendWithKeys(2);
+  f.SelectKey(1);
+  if (!language.isEmpty()) QCOMPARE(f.Panel().sbMapLegendSetting->text(), QStringLiteral("Layout-Einstellungen"));
+  QScrollArea* box = f.Panel().sbox;
+  for (int kind = 1; kind <= 4; ++kind) {
+    f.Panel().rbKinds[size_t(kind - 1)]->click();
+    QCoreApplication::processEvents();
+    QVERIFY2(box->widget()->minimumSizeHint().width() <= box->viewport()->width(),
+             qPrintable(QStringLiteral("kind %1: %2 > %3")
+                            .arg(kind)
+                            .arg(box->widget()->minimumSizeHint().width())
+                            .arg(box->viewport()->width())));
+    QSet<QWidget*> labelled;
+    for (QLabel* label : box->widget()->findChildren<QLabel*>())
+      if (label->buddy()) labelled.insert(label->buddy());
+    for (QWidget* child : box->widget()->findChildren<QWidget*>()) {
+      if (child->isHidden() || child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")) ||
+          child->objectName().endsWith(QLatin1String("Inner")))
+        continue;
+      const auto* button = qobject_cast<QAbstractButton*>(child);
+      const bool named = !child->accessibleName().isEmpty() || labelled.contains(child) ||
+                         qobject_cast<QLabel*>(child) || (button && !button->text().isEmpty()) ||
+                         (button && !button->toolTip().isEmpty());
+      QVERIFY2(named, qPrintable(child->objectName()));
+    }
+  }
+  const QString shots = qEnvironmentVariable("PF_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) f.window->grab().save(shots + QStringLiteral("/legend-panel-") + QTest::currentDataTag() + QStringLiteral(".png"));
 }
 
 QTEST_MAIN(TestLegends)
