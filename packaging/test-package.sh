@@ -74,7 +74,8 @@ grep -qx 'Exec=plotforge %f' /usr/share/applications/plotforge.desktop || fail "
 grep -qx 'MimeType=application/x-plotforge-project;' /usr/share/applications/plotforge.desktop || fail "desktop entry MimeType"
 # shared-mime-info's trigger has compiled the type
 [ -e /usr/share/mime/application/x-plotforge-project.xml ] || fail "MIME type not registered"
-samples=$(find "$lib/files/system/samples" -name '*.pf5' 2>/dev/null | wc -l)
+samples=0
+[ -d "$lib/files/system/samples" ] && samples=$(find "$lib/files/system/samples" -name '*.pf5' | wc -l)
 echo "   sample projects: $samples"
 
 # A user of his own: home, configuration and data folders in the work folder, no desktop session.
@@ -99,7 +100,7 @@ PY
 run_as_user plotforge-cli new --picture "$work/picture.png" --out "$work/first.pf5" >/dev/null 2>>"$work/err.txt" \
   || { cat "$work/err.txt"; fail "plotforge-cli new"; }
 run_as_user plotforge-cli check "$work/first.pf5" >/dev/null 2>>"$work/err.txt" || fail "plotforge-cli check"
-if [ -n "$samples" ] && [ "$samples" -gt 0 ]; then
+if [ "$samples" -gt 0 ]; then
   for s in "$lib"/files/system/samples/*.pf5; do
     run_as_user plotforge-cli check "$s" >/dev/null 2>>"$work/err.txt" || fail "sample $(basename "$s") does not check"
   done

@@ -143,6 +143,8 @@ TfrmMain::TfrmMain(QWidget* parent, TktBrowserHostFactory hostFactory, TktPrompt
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   ConnectPanels();
   ConnectStyleDialogs();
+  ConnectCategoryCommands();
+  ConnectPanZoomCommands();
   m_edits = std::make_unique<TktDocumentEdits>([this] { return m_project.get(); }, *m_crm,
                                                [this] { ReloadMapPage(); });
   connect(m_edits.get(), &TktDocumentEdits::Changed, this, [this] { RefreshCommandStates(); });

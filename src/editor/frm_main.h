@@ -182,6 +182,23 @@ class TfrmMain : public QMainWindow {
   QString ChooseMarkerIcon();
   // The marker tool's choice: the icon that the next new marker gets.
   void ChooseNewMarkerIcon();
+  // --- categories, category legend (frm_main_categories.cpp); pan and zoom (frm_main_panzoom.cpp)
+  void acEditAddCategoryExecute();
+  void acEditCategoryLegendExecute();
+  void acEditCategoryLegendBackgroundStyleExecute();
+  // A category drop-down of any panel chosen (the legend panel's too): "Add New..." runs the
+  // category list first and leaves the item without a category; then `apply` stores the choice.
+  void cboCategorySelect(TktKind kind, QComboBox* box, const std::function<void()>& apply);
+  static bool IsAddNewCategoryEntry(const QComboBox* box, int index);
+  // The category list dialog on a copy of the category legend; true when OK put it in the document.
+  bool RunCategoryListDialog();
+  void ConnectCategoryCommands();
+  void acEditPanAndZoomExecute();
+  void acEditZoomCommandExecute(const QString& actionName);
+  void cbZoomFlagClick(int index);
+  void bbLocateClick();
+  void ConnectPanZoomCommands();
+  static QStringList ZoomCommandNames();
   // --- project files from the command line and from a second start (frm_main_start_files.cpp)
   // Before the window is first shown: the file to open instead of showing the start wizard.
   void SetStartFile(const QString& path);

@@ -96,7 +96,8 @@ void TfrmMain::FillCategoryBox(QComboBox* box, qint32 categoryId) {
     for (int i = 0; i < Doc::CategoryCount(map); ++i)
       box->addItem(Doc::CategoryNameAt(map, i), Doc::CategoryIdAt(map, i));
   }
-  // "Add New..." joins the list together with the category dialog.
+  // Last, without a value: opens the category list (cboCategorySelect).
+  box->addItem(QStringLiteral("Add New..."));
   int selected = 0;
   for (int i = 0; i < box->count(); ++i)
     if (box->itemData(i).toInt() == categoryId) {
@@ -184,7 +185,8 @@ void TfrmMain::ConnectKindPanel(TktKind kind) {
   if (!p.sbox) return;
   auto changed = [this, kind] { PanelChanged(kind); };
   connect(p.edName, &QLineEdit::textChanged, this, changed);
-  connect(p.cboCategory, &QComboBox::activated, this, changed);
+  connect(p.cboCategory, &QComboBox::activated, this,
+          [this, kind, box = p.cboCategory] { cboCategorySelect(kind, box, [this, kind] { ApplyPanel(kind); }); });
   // A picked colour applies without looking at the loading guard: it is the user's own act.
   auto colorPicked = [this, kind] {
     if (HasSelection(kind)) ApplyPanel(kind);

@@ -46,6 +46,8 @@ void TfrmMain::RefreshCommandStates() {
         "acEditPanAndZoom", "acEditPublishSize", "acEditAddCategory", "acEditCategoryLegend",
         "acEditCategoryLegendBackgroundStyle", "acViewPreviewInBrowser", "acViewRefresh"})
     Action(QLatin1String(name))->setEnabled(open);
+  for (const QString& name : ZoomCommandNames())
+    if (QAction* a = Action(name)) a->setEnabled(open);
   for (const char* name : {"miEditPanAndZoom", "miEditCategoryLegend", "miEditAddOverlay"})
     if (auto* menu = static_cast<QMenu*>(NamedChild(QLatin1String(name), QMenu::staticMetaObject)))
       menu->menuAction()->setEnabled(open);

@@ -146,6 +146,11 @@ bool TktZoomSetting::LoadFromJson(const TktJsonValue& map) {
   if (f.Ok()) f.Merge(Editing.LoadFromJson(f.Object()));
   if (f.Ok()) f.Merge(Style.LoadFromJson(f.Object()));
   f.Integer("maxzoomlevel", MaxZoomLevel).Integer("minzoomlevel", MinZoomLevel);
+  if (f.Find("cluster")) {
+    bool cluster = false;
+    f.Flag("cluster", cluster);
+    if (f.Ok()) Cluster = cluster;
+  }
   return f.Ok();
 }
 
@@ -160,6 +165,7 @@ void TktZoomSetting::SaveToJson(TktJsonWriter& w) const {
   Style.SaveToJson(w);
   w.Integer("maxzoomlevel", MaxZoomLevel);
   w.Integer("minzoomlevel", MinZoomLevel);
+  if (Cluster) w.Flag("cluster", *Cluster);
   w.EndObject();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "model/legends.h"
 #include "model/overlays.h"
@@ -106,6 +107,9 @@ struct TktZoomSetting {
   TktZoomSettingStyle Style;
   int MaxZoomLevel = 20;
   int MinZoomLevel = 1;
+  // Marker clustering in the published page ("cluster"). Unset in documents that never chose
+  // it, which are then written without the member, exactly as before.
+  std::optional<bool> Cluster;
 
   void Assign(const TktZoomSetting& source) { *this = source; }
   bool LoadFromJson(const TktJsonValue& map);

@@ -185,8 +185,9 @@ void TestPanels::fillingAPanelNeverApplies() {
                            : QStringList{};
     QCOMPARE(f.crm().Scripts, expected);
     QCOMPARE(f.window->SettingArea().Shown(), static_cast<QWidget*>(f.Panel().sbox));
-    // "Add New..." is not offered before the category dialog exists.
-    QCOMPARE(f.Panel().cboCategory->findText(QStringLiteral("Add New...")), -1);
+    // "No Category" selected, "Add New..." the last entry.
+    QCOMPARE(f.Panel().cboCategory->currentIndex(), 0);
+    QCOMPARE(f.Panel().cboCategory->itemText(f.Panel().cboCategory->count() - 1), QStringLiteral("Add New..."));
   }
 }
 

@@ -413,6 +413,35 @@ TEST(ZoomSetting, EditingViewWrittenOnlyWhileFlagged) {
   EXPECT_FALSE(back.Editing.EditingView) << "reading must never set the editing-view flag";
 }
 
+// Marker clustering is the zoom setting's last member and only there once chosen, so that
+// documents that never chose it keep their bytes.
+TEST(ZoomSetting, ClusterWrittenOnlyWhenChosen) {
+  TktZoomSetting z;
+  EXPECT_EQ(save(z).find("cluster"), std::string::npos);
+  TktZoomSetting read;
+  ASSERT_TRUE(load(read, save(z).c_str()));
+  EXPECT_FALSE(read.Cluster.has_value());
+  EXPECT_EQ(save(read), save(z));
+
+  z.Cluster = true;
+  EXPECT_NE(save(z).find(R"("maxzoomlevel":20,"minzoomlevel":1,"cluster":true}})"), std::string::npos);
+  ASSERT_TRUE(load(read, save(z).c_str()));
+  ASSERT_TRUE(read.Cluster.has_value());
+  EXPECT_TRUE(*read.Cluster);
+
+  // A cleared choice stays a choice: written as false, read back as false.
+  z.Cluster = false;
+  TktZoomSetting cleared;
+  ASSERT_TRUE(load(cleared, save(z).c_str()));
+  ASSERT_TRUE(cleared.Cluster.has_value());
+  EXPECT_FALSE(*cleared.Cluster);
+  EXPECT_NE(save(cleared).find(R"("cluster":false)"), std::string::npos);
+
+  // Not a flag: the document is refused like any other mistyped member.
+  TktZoomSetting bad;
+  EXPECT_FALSE(load(bad, R"({"zoom_setting":{"cluster":"yes"}})"));
+}
+
 TEST(IntegerRead, RoundsAndClamps) {
   TktMapTitle t;
   ASSERT_TRUE(load(t, R"({"maptitle":{"anchor":2.6}})"));

@@ -22,8 +22,11 @@
 #include "creation/frm_select_custom_map.h"
 #include "creation/frm_shape_file_import.h"
 #include "creation/frm_wizard.h"
+#include "dialogs/frm_category_item.h"
+#include "dialogs/frm_category_legend.h"
 #include "dialogs/frm_infobox_wizard.h"
 #include "dialogs/frm_marker_icon.h"
+#include "dialogs/frm_pan_and_zoom.h"
 #include "dialogs/frm_style_dialog.h"
 #include "dialogs/infobox_small_dialogs.h"
 #include "editor/frm_canvas_size.h"
@@ -40,6 +43,7 @@
 #include "output/ui/frm_publishing.h"
 #include "output/ui/frm_capture_map_wizard.h"
 #include "output/ui/frm_sharing.h"
+#include "model/user_map.h"
 #include "project/catalogues.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
@@ -119,6 +123,14 @@ QList<WindowMaker> Windows() {
          static TktIconCategoryList categories;
          static TktFakeHosts hosts;
          return std::make_unique<TfrmMarkerIcon>(Settings(), categories, -1, hosts.Factory());
+       }},
+      {"frmCategoryItem",
+       [] { return std::make_unique<TfrmCategoryItem>(TktCategoryLegend(), QSet<qint32>()); }},
+      {"frmCategoryLegend", [] { return std::make_unique<TfrmCategoryLegend>(TktCategoryLegend(), Settings()); }},
+      {"frmPanAndZoom",
+       [] {
+         static TktZoomSetting zoom;
+         return std::make_unique<TfrmPanAndZoom>(zoom, Settings());
        }},
   };
   for (TktStyleMember member : StyleMembers())
