@@ -321,8 +321,8 @@ TfrmSelectCustomMap::TfrmSelectCustomMap(int categoryIndex, QWidget* parent)
     formats->setSpacing(2);
     formats->addWidget(PlainLabel(QStringLiteral("lbFormats"),
                                   QStringLiteral("Supported Formats:"), card));
-    for (const char* f : {"- JPEG", "- PNG", "- GIF"}) {
-      QLabel* l = PlainLabel(QString(), QString::fromLatin1(f), card);
+    for (const char* f : {"JPEG", "PNG", "GIF"}) {
+      QLabel* l = PlainLabel(QStringLiteral("lbFormat") + QLatin1String(f), QStringLiteral("- ") + QLatin1String(f), card);
       l->setProperty("muted", true);
       formats->addWidget(l);
     }

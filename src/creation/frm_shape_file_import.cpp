@@ -26,6 +26,7 @@
 #include "shell/folders.h"
 #include "shell/ui/custom_colors.h"
 #include "shell/ui/translate_window.h"
+#include "shell/message_texts.h"
 
 namespace {
 
@@ -259,17 +260,17 @@ void TfrmShapeFileImport::cpbColorClick(bool region) {
 void TfrmShapeFileImport::bbGenerateClick() {
   const QString shapefile = edShapefile->text();
   if (shapefile.isEmpty() || !QFileInfo(shapefile).isFile()) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("Please specific the Shapefile!"));
+    QMessageBox::warning(this, windowTitle(), TranslatedMessage(QStringLiteral("Please specific the Shapefile!")));
     return;
   }
   const int width = positiveNumber(edWidth->text());
   if (width == 0) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("The width parameter is invalid!"));
+    QMessageBox::warning(this, windowTitle(), TranslatedMessage(QStringLiteral("The width parameter is invalid!")));
     return;
   }
   const int height = positiveNumber(edHeight->text());
   if (height == 0) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("The height parameter is invalid!"));
+    QMessageBox::warning(this, windowTitle(), TranslatedMessage(QStringLiteral("The height parameter is invalid!")));
     return;
   }
 

@@ -27,6 +27,7 @@
 #include "shell/text_helpers.h"
 #include "shell/ui/custom_colors.h"
 #include "shell/ui/translate_window.h"
+#include "shell/message_texts.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TfrmInfoboxWizard::TfrmInfoboxWizard(const QString& mediaFolder, QWidget* parent
   };
   PickFontColor = [](QWidget* w, QColor& c) { return PickColor(w, c); };
   ExecDialog = [](QDialog& d) { return d.exec(); };
-  Inform = [](QWidget* w, const QString& text) { QMessageBox::information(w, QString(), text); };
+  Inform = [](QWidget* w, const QString& text) { QMessageBox::information(w, QString(), TranslatedMessage(text)); };
 
   auto* root = new QVBoxLayout(this);
   auto* layoutBox = new QGroupBox(QStringLiteral("Layout"), this);

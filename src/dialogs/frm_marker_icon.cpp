@@ -18,6 +18,7 @@
 #include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/ui/translate_window.h"
+#include "shell/message_texts.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TfrmMarkerIcon::TfrmMarkerIcon(const TktAppSetting& settings, const TktIconCateg
     return QFileDialog::getOpenFileNames(w, QString(), QString(),
                                          QStringLiteral("Image Files (*.jpg *.png *.svg)"));
   };
-  Inform = [](QWidget* w, const QString& text) { QMessageBox::information(w, QString(), text); };
+  Inform = [](QWidget* w, const QString& text) { QMessageBox::information(w, QString(), TranslatedMessage(text)); };
 
   auto* root = new QVBoxLayout(this);
   auto* body = new QHBoxLayout;

@@ -25,6 +25,7 @@
 #include "editor/color_button.h"
 #include "model/values.h"
 #include "shell/ui/translate_window.h"
+#include "shell/message_texts.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TfrmStyleDialog::TfrmStyleDialog(TktStyleMember member, const TktStyleFields& fi
                        "All Support Image (*.gif *.jpg *.png)"),
         &all);
   };
-  Inform = [](QWidget* w, const QString& text) { QMessageBox::critical(w, QString(), text); };
+  Inform = [](QWidget* w, const QString& text) { QMessageBox::critical(w, QString(), TranslatedMessage(text)); };
 
   auto* root = new QVBoxLayout(this);
   auto* body = new QHBoxLayout;

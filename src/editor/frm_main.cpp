@@ -301,6 +301,7 @@ void TfrmMain::BuildMenus() {
 void TfrmMain::BuildToolBar() {
   m_tbrMain = addToolBar(QStringLiteral("Main"));
   m_tbrMain->setObjectName(QStringLiteral("tbrMain"));
+  m_tbrMain->toggleViewAction()->setObjectName(QStringLiteral("acViewToolbarMain"));
   m_tbrMain->setMovable(false);
   m_tbrMain->setIconSize(QSize(22, 22));
   m_tbrMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -514,8 +515,10 @@ void TfrmMain::BuildBlock0() {
   v->setContentsMargins(8, 6, 8, 8);
   v->setSpacing(5);
 
+  // Section headings are named for the translation ("lbSection" + the heading's words).
   auto section = [&](const QString& text) {
     auto* l = new QLabel(text, page);
+    l->setObjectName(QStringLiteral("lbSection") + QString(text).remove(QLatin1Char(' ')));
     l->setProperty("sectionLabel", true);
     v->addWidget(l);
   };

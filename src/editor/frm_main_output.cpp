@@ -15,13 +15,14 @@
 #include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/ui/browse_folder.h"
+#include "shell/message_texts.h"
 
 void TfrmMain::acFilePublishExecute() {
   if (!m_project) return;
   const QString publishPath = m_settings->Preference.PublishPath;
   // The last publish folder is where the picker starts, not a root the user must stay in.
   QString target = QFileInfo(publishPath).isDir() ? publishPath : QString();
-  if (!BrowseForFolder(this, PublishMessages::ChooseFolder, QString(), target)) return;
+  if (!BrowseForFolder(this, TranslatedMessage(PublishMessages::ChooseFolder), QString(), target)) return;
 
   ShowWorkInProgress(true);
   const TktPublishResult result = PublishProject(Folders(), *m_project, target, ProgressSink());

@@ -2,6 +2,7 @@
 
 #include "creation/frm_shape_file_import.h"
 #include "shell/file_ops.h"
+#include "shell/message_texts.h"
 
 #include <QDialog>
 #include <QApplication>
@@ -14,11 +15,11 @@ const QString kProjectFilter = QStringLiteral("Project Files (*.pf5)");
 TktPrompts TktPrompts::Interactive() {
   TktPrompts p;
   p.Ask = [](QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, buttons, parent);
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), TranslatedMessage(text), buttons, parent);
     return QMessageBox::StandardButton(box.exec());
   };
   p.Inform = [](QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text,
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), TranslatedMessage(text),
                     QMessageBox::Ok, parent);
     box.exec();
   };

@@ -51,7 +51,9 @@ TktSettingArea::TktSettingArea(QWidget* parent, const TktBrowserHostFactory& hos
 
   auto* mapInner = new QWidget;
   auto* mapLayout = new QVBoxLayout(mapInner);
-  mapLayout->addWidget(new QLabel(QStringLiteral("Custom Image Properties"), mapInner));
+  auto* mapCaption = new QLabel(QStringLiteral("Custom Image Properties"), mapInner);
+  mapCaption->setObjectName(QStringLiteral("lbMapPropertiesCaption"));
+  mapLayout->addWidget(mapCaption);
   mapLayout->addStretch(1);
   m_sboxMap = MakeScrollBox(this, QStringLiteral("sboxMap"), mapInner);
   v->addWidget(m_sboxMap, 1);

@@ -182,12 +182,14 @@ void TktSideBar::BuildOverlayBlock(TktSideBlock& block) {
   auto* row = new QHBoxLayout();
   row->addStretch(1);
   auto* click = new QLabel(QStringLiteral("Click"), block.hintPanel);
+  click->setObjectName(KindName("lb", k, "HintClick"));
   auto* icon = new QLabel(block.hintPanel);
   icon->setPixmap(QIcon(QLatin1String(k.icon)).pixmap(20, 20));
   row->addWidget(click);
   row->addWidget(icon);
   row->addStretch(1);
   auto* text = new QLabel(QLatin1String(k.hint), block.hintPanel);
+  text->setObjectName(KindName("lb", k, "HintText"));
   text->setAlignment(Qt::AlignHCenter);
   text->setProperty("hintText", true);
   hv->addStretch(1);

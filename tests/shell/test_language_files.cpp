@@ -6,6 +6,8 @@
 // as the start for a new translation.
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QSet>
 #include <QFile>
 #include <QMap>
 #include <QPixmap>
@@ -46,6 +48,10 @@
 #include "shell/app_setting.h"
 #include "shell/folders.h"
 #include "shell/localization.h"
+#include "shell/message_texts.h"
+#include "editor/prompts.h"
+#include <QMessageBox>
+#include <QTimer>
 #include "shell/ui/translate_window.h"
 
 namespace {
@@ -141,8 +147,9 @@ bool NotTranslated(const QString& key, const QString& text) {
   if (!letter.match(text).hasMatch()) return true;
   // Units and the one- or two-letter captions of formatting buttons ("px", "B", "Aa").
   if (text.trimmed().size() <= 2) return true;
-  // Font family names come from the system.
+  // Font family names come from the system or are CSS font lists.
   if (key.startsWith(QLatin1String("Application.frmFontFamily.cboFont.Items."))) return true;
+  if (key.contains(QLatin1String(".cboFontFamily.Items."))) return true;
   static const QRegularExpression pattern(
       QStringLiteral("^Application\\.("
                      "frmMain\\.(Caption|lbMapSize\\.Caption)"
@@ -150,6 +157,7 @@ bool NotTranslated(const QString& key, const QString& text) {
                      "|frmMain\\.cboMarkerLabelPos\\.Items\\.String\\d+"
                      "|frmAbout\\.(lbProductName|lbVersion)\\.Caption"
                      "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
+                     "|frmSelectCustomMap\\.lbFormat(JPEG|PNG|GIF)\\.Caption"
                      "|frmShapeFileImport\\.(lbWidthUnit|lbHeightUnit)\\.Caption"
                      "|frmWizard\\.lbVersion\\.Caption"
                      "|frmPublishing\\.(lbPublishFolder|lbFileMain|lbFileCore|lbFileUserMap|lbFileMap)\\.Caption"
@@ -205,7 +213,15 @@ class TestLanguageFiles : public QObject {
   void initTestCase();
   void everyKeyLandsOnARealControl_data();
   void everyKeyLandsOnARealControl();
-  void germanCoversEveryWindowText();
+  void everyWindowIsChecked();
+  void everyWindowTextHasAName();
+  void everyLanguageCoversEveryWindowText_data();
+  void everyLanguageCoversEveryWindowText();
+  void everyLanguageHasEveryMessageText_data() { everyLanguageCoversEveryWindowText_data(); }
+  void everyLanguageHasEveryMessageText();
+  void messagesShowInTheCurrentLanguage_data();
+  void messagesShowInTheCurrentLanguage();
+  void messageBoxesShowTheTranslation();
   void everyWindowShowsGermanWhenShown_data();
   void everyWindowShowsGermanWhenShown();
   void englishNeedsNoWindowTexts();
@@ -271,33 +287,148 @@ void TestLanguageFiles::everyKeyLandsOnARealControl() {
   }
 }
 
-// A text without German translation is a fault: the failure lists what to add, in
-// language-file form.
-void TestLanguageFiles::germanCoversEveryWindowText() {
+// Every window of the program is in the table above: a window whose object name appears in the
+// sources but not here would never have its texts checked.
+void TestLanguageFiles::everyWindowIsChecked() {
+  QSet<QString> checked;
+  for (const WindowMaker& maker : Windows()) checked.insert(maker.name);
+  static const QRegularExpression windowName(QStringLiteral("\"(frm[A-Z][A-Za-z0-9]*)\""));
+  QMap<QString, QString> unchecked;  // window name -> a file naming it
+  QDirIterator it(QStringLiteral(PF_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                  QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (auto m = windowName.globalMatch(text); m.hasNext();) {
+      const QString name = m.next().captured(1);
+      if (!checked.contains(name)) unchecked.insert(name, it.fileName());
+    }
+  }
+  QStringList names;
+  for (auto u = unchecked.cbegin(); u != unchecked.cend(); ++u) names << u.key() + QStringLiteral(" (") + u.value() + QLatin1Char(')');
+  QVERIFY2(unchecked.isEmpty(), qPrintable(QStringLiteral("windows missing from the language test: ") +
+                                           names.join(QStringLiteral(", "))));
+}
+
+// Translation finds controls by object name: a control that shows words but has no name can
+// never be translated.
+void TestLanguageFiles::everyWindowTextHasAName() {
+  static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+  QStringList unnamedTexts;
+  for (const WindowMaker& maker : Windows()) {
+    std::unique_ptr<QWidget> window = maker.make();
+    QStringList unnamed;
+    CollectWindowTexts(window.get(), &unnamed);
+    for (const QString& entry : unnamed) {
+      const QString text = entry.section(QStringLiteral(": "), 1);
+      if (letter.match(text).hasMatch() && text.trimmed().size() > 2) unnamedTexts << maker.name + QStringLiteral(": ") + entry;
+    }
+  }
+  QVERIFY2(unnamedTexts.isEmpty(), qPrintable(QStringLiteral("texts of controls without a name:\n") +
+                                              unnamedTexts.join(QLatin1Char('\n'))));
+}
+
+// Every shipped language but the built-in English has a text for every window text; a missing
+// one is a fault, and the failure lists what to add, in language-file form.
+void TestLanguageFiles::everyLanguageCoversEveryWindowText_data() {
+  QTest::addColumn<QString>("file");
   TdsLocalization engine;
-  QVERIFY(engine.LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
+  QVERIFY2(engine.LoadCatalogue(LanguageFolder()), qPrintable(engine.ErrorString()));
+  bool german = false;
+  for (const TLanguageInfo& info : engine.Catalogue()) {
+    german = german || info.LanguageId == QLatin1String("German");
+    if (info.LanguageId != QLatin1String("English")) QTest::newRow(qPrintable(info.LanguageId)) << info.FileName;
+  }
+  QVERIFY2(german, "German is shipped");
+}
+
+void TestLanguageFiles::everyLanguageCoversEveryWindowText() {
+  QFETCH(QString, file);
+  TdsLocalization engine;
+  QVERIFY2(engine.LoadLanguage(file), qPrintable(engine.ErrorString()));
   QList<QPair<QString, QString>> missing;
   for (const WindowMaker& maker : Windows()) {
     std::unique_ptr<QWidget> window = maker.make();
     for (const auto& pair : CollectWindowTexts(window.get()))
       if (!engine.Contains(pair.first) && !NotTranslated(pair.first, pair.second)) missing << pair;
   }
-  // Windows whose German texts are still being written: reported, not failed. Take a window
-  // off this list as soon as its texts are in the German file.
-  static const QStringList pending = {
-      QStringLiteral("frmBackgroundStyle"),     QStringLiteral("frmInfoboxStyle"),
-      QStringLiteral("frmMapLegendStyle"),      QStringLiteral("frmCategoryLegendStyle"),
-      QStringLiteral("frmMapTitleStyle"),       QStringLiteral("frmMapLabelStyle"),
-      QStringLiteral("frmMarkerLabelStyle")};
-  QList<QPair<QString, QString>> stillPending;
-  for (qsizetype i = missing.size() - 1; i >= 0; --i) {
-    const QString window = missing[i].first.section(QLatin1Char('.'), 1, 1);
-    if (pending.contains(window)) stillPending.prepend(missing.takeAt(i));
+  QVERIFY2(missing.isEmpty(), qPrintable(engine.Current().LanguageId + QStringLiteral(" texts missing:\n") +
+                                         ToXml(missing, engine.Current().LanguageId)));
+}
+
+// Every message text has a translation with the same placeholders, and the file names no
+// message that the program does not have.
+void TestLanguageFiles::everyLanguageHasEveryMessageText() {
+  QFETCH(QString, file);
+  TdsLocalization engine;
+  QVERIFY2(engine.LoadLanguage(file), qPrintable(engine.ErrorString()));
+  static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+  const auto placeholders = [](const QString& text) {
+    QStringList found;
+    for (auto m = placeholder.globalMatch(text); m.hasNext();) found << m.next().captured(0);
+    found.sort();
+    return found;
+  };
+  QSet<QString> known;
+  for (const TktMessageText& t : MessageTexts()) {
+    const QString key = QStringLiteral("MessageTexts.") + QLatin1String(t.key);
+    known.insert(key);
+    QVERIFY2(engine.Contains(key), qPrintable(QStringLiteral("no text for ") + key));
+    QCOMPARE(placeholders(engine.Value(key)), placeholders(QString::fromUtf8(t.english)));
   }
-  if (!stillPending.isEmpty())
-    qWarning("German texts still missing:\n%s", qPrintable(ToXml(stillPending, QStringLiteral("German"))));
-  QVERIFY2(missing.isEmpty(),
-           qPrintable(QStringLiteral("German texts missing:\n") + ToXml(missing, QStringLiteral("German"))));
+  for (const auto& [key, value] : engine.Values())
+    if (key.startsWith(QLatin1String("MessageTexts.")))
+      QVERIFY2(known.contains(key), qPrintable(QStringLiteral("text for a message that does not exist: ") + key));
+}
+
+void TestLanguageFiles::messagesShowInTheCurrentLanguage_data() {
+  QTest::addColumn<QString>("english");
+  QTest::addColumn<QString>("german");
+  QTest::newRow("plain") << QStringLiteral("Project does not exist!") << QStringLiteral("Das Projekt existiert nicht!");
+  QTest::newRow("values-in-their-places")
+      << QStringLiteral("Unable to write /tmp/map (1).png (No space left on device).")
+      << QStringLiteral("/tmp/map (1).png konnte nicht geschrieben werden (No space left on device).");
+  QTest::newRow("a-value-that-looks-like-a-placeholder")
+      << QStringLiteral("Are you sure to delete the %2 selected items?")
+      << QStringLiteral("Sollen die %2 ausgewählten Elemente wirklich gelöscht werden?");
+  QTest::newRow("lines-each-translated")
+      << QStringLiteral("Unable to publish map!\n\nThese files could not be written:\nmapmedia/a.png\n... and 3 more")
+      << QStringLiteral("Die Karte konnte nicht veröffentlicht werden!\n\nDiese Dateien konnten nicht geschrieben werden:\n"
+                        "mapmedia/a.png\n... und 3 weitere");
+  QTest::newRow("line-break-inside-a-message")
+      << QStringLiteral("Unable to save the settings to\n/root/.config/Plotforge.ini")
+      << QStringLiteral("Die Einstellungen konnten nicht gespeichert werden in\n/root/.config/Plotforge.ini");
+  QTest::newRow("unknown-text-stays") << QStringLiteral("disk full") << QStringLiteral("disk full");
+}
+
+void TestLanguageFiles::messagesShowInTheCurrentLanguage() {
+  QFETCH(QString, english);
+  QFETCH(QString, german);
+  struct Restore {
+    ~Restore() { Localization().Clear(); }
+  } restore;
+  QCOMPARE(TranslatedMessage(english), english);  // the built-in language
+  QVERIFY(Localization().LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
+  QCOMPARE(TranslatedMessage(english), german);
+}
+
+// The main window's message box, as the user sees it under German.
+void TestLanguageFiles::messageBoxesShowTheTranslation() {
+  struct Restore {
+    ~Restore() { Localization().Clear(); }
+  } restore;
+  QVERIFY(Localization().LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        shown = box->text();
+        box->accept();
+      }
+  });
+  TktPrompts::Interactive().Inform(nullptr, QStringLiteral("Unable to save project!"));
+  QCOMPARE(shown, QStringLiteral("Das Projekt konnte nicht gespeichert werden!"));
 }
 
 // Every window translates itself when it is shown: under German, no text that the German file

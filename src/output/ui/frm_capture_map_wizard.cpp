@@ -15,6 +15,7 @@
 #include "output/share.h"
 #include "output/ui/map_capture.h"
 #include "shell/ui/translate_window.h"
+#include "shell/message_texts.h"
 
 TfrmCaptureMapWizard::TfrmCaptureMapWizard(const QUrl& page, const TktExportGeometry& geometry,
                                            const QString& mediaFolder, QWidget* parent)
@@ -22,7 +23,7 @@ TfrmCaptureMapWizard::TfrmCaptureMapWizard(const QUrl& page, const TktExportGeom
   setObjectName(QStringLiteral("frmCaptureMapWizard"));
   setWindowTitle(QStringLiteral("Capture Map Wizard"));
   Inform = [this](const QString& text) {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), TranslatedMessage(text), QMessageBox::Ok, this);
     box.exec();
   };
   auto* root = new QVBoxLayout(this);

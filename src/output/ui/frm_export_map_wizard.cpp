@@ -15,6 +15,7 @@
 
 #include "output/ui/map_capture.h"
 #include "shell/ui/translate_window.h"
+#include "shell/message_texts.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TfrmExportMapWizard::TfrmExportMapWizard(const QUrl& page, int width, int height
     return AskWithSaveDialog(this, filters, index, suffix);
   };
   Inform = [this](const QString& text) {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), TranslatedMessage(text), QMessageBox::Ok, this);
     box.exec();
   };
 

@@ -4,13 +4,15 @@
 #include <QDialog>
 #include <QMessageBox>
 
+#include "shell/message_texts.h"
+
 #include "shell/localization.h"
 
 TktFtpPrompts TktFtpPrompts::Interactive() {
   TktFtpPrompts p;
-  p.Inform = [](QWidget* parent, const QString& text) { QMessageBox::information(parent, QString(), text); };
+  p.Inform = [](QWidget* parent, const QString& text) { QMessageBox::information(parent, QString(), TranslatedMessage(text)); };
   p.Confirm = [](QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QString(), text, QMessageBox::Ok | QMessageBox::Cancel,
+    return QMessageBox::question(parent, QString(), TranslatedMessage(text), QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Cancel) == QMessageBox::Ok;
   };
   p.Exec = [](QDialog& dialog) { return dialog.exec(); };

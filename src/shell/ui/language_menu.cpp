@@ -9,13 +9,14 @@
 
 #include "shell/app_setting.h"
 #include "shell/ui/translate_window.h"
+#include "shell/message_texts.h"
 
 TLanguageMenu::TLanguageMenu(QMenu* menu, QWidget* window, TktAppSetting& settings,
                              TdsLocalization& engine)
     : QObject(window), m_menu(menu), m_window(window), m_settings(settings), m_engine(engine) {
   ReportError = [this](const QString& message) {
     QMessageBox::warning(m_window, QStringLiteral("Language"),
-                         QStringLiteral("Unable to load the language file!\n\n") + message);
+                         TranslatedMessage(QStringLiteral("Unable to load the language file!\n\n") + message));
   };
 }
 

@@ -1,0 +1,149 @@
+#include "shell/message_texts.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "shell/localization.h"
+
+const std::vector<TktMessageText>& MessageTexts() {
+  static const std::vector<TktMessageText> texts = {
+      // Projects
+      {"ProjectDoesNotExist", "Project does not exist!"},
+      {"ProjectNotValid", "This is not a valid project file or corrupted!"},
+      {"ProjectMissingDataFile", "Project is invalid or missing datafile!"},
+      {"UnableToSaveProject", "Unable to save project!"},
+      {"UpdateSucceeded", "Update Successfully!"},
+      {"UpdateFailed", "Update Failed!"},
+      {"AskSaveProject", "Do you want to save current project?"},
+      {"UnableToLoadPicture", "Unable to load the picture!"},
+      {"UnableToSaveSettings", "Unable to save the settings to\n%1"},
+      {"SettingsElsewhere", "The installation folder cannot be written, so your settings are kept in\n%1"},
+      {"UnableToLoadLanguage", "Unable to load the language file!"},
+      // Editing
+      {"ZoomConflictMax", "This conflict with the predefined zoom setting, please select a zoom level equal or "
+                          "greater than predefined zoom."},
+      {"ZoomConflictMin", "This conflict with the predefined zoom setting, please select a zoom level equal or "
+                          "smaller than predefined zoom."},
+      {"HtmlEditorResets", "Infobox contents will be reset if you switch to HTML Code Editor, continue anyway?"},
+      {"DeleteSeveral", "Are you sure to delete the %1 selected items?"},
+      {"DeleteMarker", "Are you sure to delete this marker?"},
+      {"DeleteMapLabel", "Are you sure to delete this label?"},
+      {"DeleteMapPath", "Are you sure to delete this path?"},
+      {"DeleteMapPoly", "Are you sure to delete this polygon?"},
+      {"DeleteMapRect", "Are you sure to delete this rectangle?"},
+      {"DeleteMapCurve", "Are you sure to delete this curve?"},
+      {"DeleteMapLegend", "Are you sure to delete this legend?"},
+      {"DeleteMapCircle", "Are you sure to delete this circle?"},
+      {"DeleteAllMarker", "Are you sure to delete all marker(s)?"},
+      {"DeleteAllMapLabel", "Are you sure to delete all label(s)?"},
+      {"DeleteAllMapPath", "Are you sure to delete all path(s)?"},
+      {"DeleteAllMapPoly", "Are you sure to delete all polygon(s)?"},
+      {"DeleteAllMapRect", "Are you sure to delete all rectangle(s)?"},
+      {"DeleteAllMapCurve", "Are you sure to delete all curve(s)?"},
+      {"DeleteAllMapLegend", "Are you sure to delete all legend(s)?"},
+      {"DeleteAllMapCircle", "Are you sure to delete all circle(s)?"},
+      {"InvalidWidth", "Invalid width"},
+      {"InvalidHeight", "Invalid height"},
+      {"InvalidOpacity", "'%1' is not a valid opacity: enter a whole number from 0 to 100."},
+      {"IconsAdded", "%1 icon(s) added to [Custom Icons] category!"},
+      {"MediaNotCopied", "Unable to copy the picture into the media folder."},
+      {"MediaNotResized", "Unable to resize the picture to %1 x %2 pixels."},
+      {"MediaNoMemory", "Not enough memory to resize the picture."},
+      {"MediaNotWritten", "Unable to write the resized picture."},
+      {"MediaNotWrittenToFolder", "Unable to write the resized picture into the media folder."},
+      // Shapefiles
+      {"ShapefileMissing", "Please specific the Shapefile!"},
+      {"ShapefileWidthInvalid", "The width parameter is invalid!"},
+      {"ShapefileHeightInvalid", "The height parameter is invalid!"},
+      // Publishing, export, sharing
+      {"UnableToPublish", "Unable to publish map!"},
+      {"FilesNotWritten", "These files could not be written:"},
+      {"MoreFiles", "... and %1 more"},
+      {"ChooseFolder", "Please choose a folder to publish"},
+      {"UnableToWriteExportPage", "Unable to write the export page (%1)."},
+      {"UnableToWriteFile", "Unable to write %1 (%2)."},
+      {"ExportedJpeg", "Interacteive Image exported to %1."},
+      {"Exported", "Interactive Image exported to %1."},
+      {"Copied", "Interactive Image copied to clipboard"},
+      {"OutOfMemory", "We cannot export this interactive image because of insufficient free memory (RAM), \r\n"
+                      "please free up some memory or shrink the interactive image publish size."},
+      {"NoInternet", "This feature requires internet connection, please connect to internet"},
+      {"NoServer", "We encountered some issues in connecting to our server,\r\nthis may due to firewall blocking or "
+                   "server unavailable, please try again later."},
+  };
+  return texts;
+}
+
+namespace {
+
+struct Pattern {
+  QString key;
+  QRegularExpression english;  // the text, "%n" as a capture
+  QStringList order;           // the "%n" of each capture, in the text's order
+};
+
+const std::vector<Pattern>& Patterns() {
+  static const std::vector<Pattern> patterns = [] {
+    std::vector<Pattern> out;
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
+    for (const TktMessageText& t : MessageTexts()) {
+      const QString english = QString::fromUtf8(t.english);
+      Pattern p{QString::fromLatin1(t.key), {}, {}};
+      QString re = QStringLiteral("^");
+      qsizetype at = 0;
+      for (auto m = placeholder.globalMatch(english); m.hasNext();) {
+        const QRegularExpressionMatch hit = m.next();
+        re += QRegularExpression::escape(english.mid(at, hit.capturedStart() - at)) + QStringLiteral("(.*)");
+        p.order << hit.captured(0);
+        at = hit.capturedEnd();
+      }
+      re += QRegularExpression::escape(english.mid(at)) + QStringLiteral("$");
+      p.english.setPattern(re);
+      p.english.setPatternOptions(QRegularExpression::DotMatchesEverythingOption);
+      out.push_back(std::move(p));
+    }
+    return out;
+  }();
+  return patterns;
+}
+
+// The translation of one known text, or a null string.
+QString TranslateWhole(const QString& text) {
+  const TdsLocalization& engine = Localization();
+  for (const Pattern& p : Patterns()) {
+    const QRegularExpressionMatch m = p.english.match(text);
+    if (!m.hasMatch()) continue;
+    const QString key = QStringLiteral("MessageTexts.") + p.key;
+    if (!engine.Contains(key)) return text;
+    QString translated = engine.Value(key);
+    // Values go in by their placeholder, whatever order the translation puts them in; values
+    // are never read as placeholders themselves.
+    QString out;
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
+    qsizetype at = 0;
+    for (auto h = placeholder.globalMatch(translated); h.hasNext();) {
+      const QRegularExpressionMatch hit = h.next();
+      out += translated.mid(at, hit.capturedStart() - at);
+      const qsizetype index = p.order.indexOf(hit.captured(0));
+      out += index >= 0 ? m.captured(int(index) + 1) : hit.captured(0);
+      at = hit.capturedEnd();
+    }
+    return out + translated.mid(at);
+  }
+  return {};
+}
+
+}  // namespace
+
+QString TranslatedMessage(const QString& text) {
+  const QString whole = TranslateWhole(text);
+  if (!whole.isNull()) return whole;
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (lines.size() == 1) return text;
+  for (QString& line : lines) {
+    const bool cr = line.endsWith(QLatin1Char('\r'));
+    const QString translated = TranslateWhole(cr ? line.chopped(1) : line);
+    if (!translated.isNull()) line = translated + (cr ? QStringLiteral("\r") : QString());
+  }
+  return lines.join(QLatin1Char('\n'));
+}
