@@ -8,6 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "../ratio_reporter.h"
 #include "model/data_file.h"
 #include "sample_document.h"
 
@@ -124,4 +125,12 @@ BENCHMARK(BM_LoadedDocumentMemory)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // CPU time: one thread each, on a machine that others share.
+  return bench_ratio::RunWithRatios(
+      argc, argv,
+      {{"BM_OurWriteCompact", "BM_RapidJsonWrite", "data file write / RapidJSON writer"},
+       {"BM_OurRead", "BM_RapidJsonParse", "data file read / RapidJSON DOM parse"},
+       {"BM_OurRead", "BM_RapidJsonParseDefault", "data file read / RapidJSON, default flags"}},
+      /*cpuTime=*/true);
+}
