@@ -38,9 +38,11 @@ const MarkerIcon = L.Icon.extend({
       span.className = 'zc-label';
       span.textContent = t;
       applyTextStyle(span, label.style);
-      placeLabel(span, word(label.position, POSITIONS, 'right'), ax, ay, w, h,
+      const at = document.createElement('span');
+      placeLabel(at, word(label.position, POSITIONS, 'right'), ax, ay, w, h,
         num(label.offsetX, 0), num(label.offsetY, 0));
-      el.appendChild(span);
+      at.appendChild(span);
+      el.appendChild(at);
     }
     if (this.options.hint) el.setAttribute('aria-label', this.options.hint);
     return el;
@@ -51,24 +53,24 @@ const MarkerIcon = L.Icon.extend({
   },
 });
 
-function placeLabel(span, position, ax, ay, w, h, dx, dy) {
-  const st = span.style;
+// The label hangs in a zero-size flex box at its point, which centres it (or puts its far side
+// there) without a transform: a transform on each of thousands of labels makes the browser sort
+// that many paint pieces into layers whenever the map moves.
+function placeLabel(at, position, ax, ay, w, h, dx, dy) {
   const cx = ax + w / 2;
   const cy = ay + h / 2;
   let x;
   let y;
-  let tx;
-  let ty;
   switch (position) {
-    case 'top': x = cx; y = ay - 2; tx = '-50%'; ty = '-100%'; break;
-    case 'bottom': x = cx; y = ay + h + 2; tx = '-50%'; ty = '0'; break;
-    case 'left': x = ax - 3; y = cy; tx = '-100%'; ty = '-50%'; break;
-    case 'center': x = cx; y = cy; tx = '-50%'; ty = '-50%'; break;
-    default: x = ax + w + 3; y = cy; tx = '0'; ty = '-50%'; break;
+    case 'top': x = cx; y = ay - 2; break;
+    case 'bottom': x = cx; y = ay + h + 2; break;
+    case 'left': x = ax - 3; y = cy; break;
+    case 'center': x = cx; y = cy; break;
+    default: x = ax + w + 3; y = cy; position = 'right'; break;
   }
-  st.left = `${x + dx}px`;
-  st.top = `${y + dy}px`;
-  st.transform = `translate(${tx},${ty})`;
+  at.className = `zc-label-at zc-label-${position}`;
+  at.style.left = `${x + dx}px`;
+  at.style.top = `${y + dy}px`;
 }
 
 const LabelIcon = L.Icon.extend({
@@ -93,16 +95,48 @@ const LabelIcon = L.Icon.extend({
   },
 });
 
-// Markers are placed with a 2D translate: a 3D one makes every marker a compositing layer of
-// its own, which thousands of markers cannot afford (the first frame took seconds).
+// Markers are placed by left/top, not by a transform: a 3D transform makes every marker a
+// compositing layer of its own, and even a 2D one gives each marker its own paint piece, which
+// the browser sorts into layers again whenever the map moves. Leaflet's marker drag (edit mode)
+// moves the icon by a transform; while it does, the left/top offsets stay at zero.
 const FlatMarker = L.Marker.extend({
+  initialize(latlng, options) {
+    L.Marker.prototype.initialize.call(this, latlng, options);
+    this.on('dragstart', this._zcDragStart, this);
+    this.on('dragend', this._zcDragEnd, this);
+  },
+
   _setPos(pos) {
-    if (this._icon) {
-      this._icon.style.transform = `translate(${pos.x}px,${pos.y}px)`;
-      this._icon._leaflet_pos = pos;
+    const el = this._icon;
+    if (el) {
+      if (this._zcDragged) {
+        L.DomUtil.setPosition(el, pos);
+      } else {
+        el.style.left = `${pos.x}px`;
+        el.style.top = `${pos.y}px`;
+        if (el.style.transform) el.style.transform = '';
+        el._leaflet_pos = pos;
+      }
     }
     this._zIndex = pos.y + this.options.zIndexOffset;
-    this._resetZIndex();
+  },
+
+  // Markers stack in the order they were added, as they always have; a z-index on each would
+  // also make each one a stacking context of its own.
+  _updateZIndex() {},
+
+  _zcDragStart() {
+    this._zcDragged = true;
+    if (this._icon) {
+      this._icon.style.left = '0px';
+      this._icon.style.top = '0px';
+      L.DomUtil.setPosition(this._icon, this._icon._leaflet_pos || L.point(0, 0));
+    }
+  },
+
+  _zcDragEnd() {
+    this._zcDragged = false;
+    if (this._map) this.update();
   },
 
   // Leaflet's own class is matched by its drag-cursor rule under the container's
@@ -127,7 +161,6 @@ export function createMarker(item, ctx, interactive) {
     icon: new MarkerIcon({ item, base: ctx.base, hint }),
     interactive,
     keyboard: false,
-    riseOnHover: true,
   });
 }
 

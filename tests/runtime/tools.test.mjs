@@ -201,9 +201,23 @@ test('select tool: dragging a marker reports its new place', async () => {
   // The pin's picture hangs above its point.
   await view.page.mouse.move(from.x, from.y - 12);
   await view.page.mouse.down();
+  // The picture follows the pointer while it is dragged and stays where it was let go.
+  const pinCentre = async () => {
+    await nextFrame(view.page);
+    return view.page.evaluate(() => {
+      const r = window.zorvocustom.getMap().entries.marker.get(3).layer._icon.querySelector('img').getBoundingClientRect();
+      return { x: (r.left + r.right) / 2, y: (r.top + r.bottom) / 2 };
+    });
+  };
   await view.page.mouse.move(from.x + 20, from.y - 2, { steps: 5 });
+  const during = await pinCentre();
+  near(during.x, from.x + 20, 1.5, 'picture x while dragged');
+  near(during.y, from.y - 2, 1.5, 'picture y while dragged');
   await view.page.mouse.move(from.x + 50, from.y + 28, { steps: 5 });
   await view.page.mouse.up();
+  const after = await pinCentre();
+  near(after.x, from.x + 50, 1.5, 'picture x after the drag');
+  near(after.y, from.y + 28, 1.5, 'picture y after the drag');
   const got = await messages('marker');
   const pos = got.filter((x) => x.event === 'poschange');
   assert.equal(pos.length, 1, JSON.stringify(got));
