@@ -412,7 +412,7 @@ void SetEditText(QComboBox* box, const QString& text) {
 
 void WritePanel(TktKindPanel& p, const TktPanelValues& v) {
   SetText(p.edName, v.Name);
-  p.edName->setToolTip(v.Name);
+  if (p.edName->toolTip() != v.Name) p.edName->setToolTip(v.Name);
   if (p.pnlFillColor) {
     p.pnlFillColor->SetColor(QColorFromColor(v.Fill));
     SetText(p.edFillOpacity, v.FillOpacity);
