@@ -8,6 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "../ratio_reporter.h"
 #include "model/data_file.h"
 #include "sample_document.h"
 
@@ -104,24 +105,55 @@ void BM_RapidJsonParseDefault(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidJsonParseDefault)->Unit(benchmark::kMillisecond);
 
-// Heap held by a loaded document (the parser's tree is gone by then) against the file size.
+// Heap blocks as malloc hands them out: usable size plus the block's size word.
+size_t heapBlock(const void* p) {
+  return p ? malloc_usable_size(const_cast<void*>(p)) + sizeof(size_t) : 0;
+}
+size_t textBlock(const QString& text) { return heapBlock(const_cast<QString&>(text).data_ptr().d_ptr()); }
+
+// Heap held by a loaded document (the parser's tree is gone by then) against the file size, and
+// where it goes: the item records themselves, the shapes' points texts, the rest (other texts,
+// list arrays).
 void BM_LoadedDocumentMemory(benchmark::State& state) {
   const std::string& text = CompactText();
-  double held = 0;
+  double held = 0, items = 0, points = 0, pointsChars = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const size_t before = mallinfo2().uordblks;
     auto map = UserMapFromJson(text.data(), text.size());
     const size_t after = mallinfo2().uordblks;
     held = double(after - before);
+    items = points = pointsChars = 0;
+    map->Map.ForEachList([&](const auto& list) {
+      for (const auto& item : list) {
+        items += double(heapBlock(&item));
+        if constexpr (requires { item.Points; }) {
+          points += double(textBlock(item.Points));
+          pointsChars += double(item.Points.size());
+        }
+      }
+    });
     benchmark::DoNotOptimize(map.get());
   }
-  state.counters["file_bytes"] = double(text.size() + 26);
+  const double file = double(text.size() + 26);
+  state.counters["file_bytes"] = file;
   state.counters["document_bytes"] = held;
-  state.counters["ratio"] = held / double(text.size() + 26);
+  state.counters["ratio"] = held / file;
+  state.counters["item_records"] = items;
+  state.counters["points_texts"] = points;
+  state.counters["points_in_file"] = pointsChars;  // ASCII: one byte per character
+  state.counters["rest"] = held - items - points;
 }
 BENCHMARK(BM_LoadedDocumentMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // CPU time: one thread each, on a machine that others share.
+  return bench_ratio::RunWithRatios(
+      argc, argv,
+      {{"BM_OurWriteCompact", "BM_RapidJsonWrite", "data file write / RapidJSON writer"},
+       {"BM_OurRead", "BM_RapidJsonParse", "data file read / RapidJSON DOM parse"},
+       {"BM_OurRead", "BM_RapidJsonParseDefault", "data file read / RapidJSON, default flags"}},
+      /*cpuTime=*/true);
+}

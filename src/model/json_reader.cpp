@@ -201,6 +201,9 @@ bool TktJsonDocument::Parse(const char* data, size_t size) {
   }
   // Parsing a private copy in place leaves decoded strings inside the copy instead of
   // allocating each one again, which makes reading large documents markedly faster.
+  // Room for the terminating zero parseText adds, so that adding it copies nothing.
+  m_text.clear();
+  m_text.reserve(size + 1);
   m_text.assign(data, data + size);
   if (parseText()) {
     m_text.assign(data, data + size);
@@ -244,11 +247,21 @@ QString TktJsonDocument::ErrorText() const {
 
 const TktJsonValue* FindJsonMember(const TktJsonValue& object, std::string_view name) {
   if (!object.IsObject()) return nullptr;
-  // A linear search from the start finds the first of two members with the same name.
+  // A linear search from the start finds the first of two members with the same name. Names
+  // are short and differ early: the length and first byte settle most comparisons.
+  const size_t size = name.size();
+  if (size == 0) {
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+      if (it->name.GetStringLength() == 0) return &it->value;
+    return nullptr;
+  }
+  const char first = name[0];
   for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
-    if (it->name.GetStringLength() == name.size() &&
-        std::char_traits<char>::compare(it->name.GetString(), name.data(), name.size()) == 0)
-      return &it->value;
+    const char* n = it->name.GetString();
+    if (it->name.GetStringLength() != size || n[0] != first) continue;
+    size_t i = 1;
+    while (i < size && n[i] == name[i]) ++i;
+    if (i == size) return &it->value;
   }
   return nullptr;
 }

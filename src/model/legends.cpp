@@ -1,5 +1,7 @@
 #include "model/legends.h"
 
+#include <charconv>
+
 #include "model/script_text.h"
 
 namespace {
@@ -12,7 +14,11 @@ bool loadFromList(Item& item, const TktJsonValue& list) {
   return item.LoadFields(*own);
 }
 
-void beginItem(TktJsonWriter& w, int id) { w.BeginObject(std::to_string(id)); }
+void beginItem(TktJsonWriter& w, int id) {
+  char buf[16];
+  const char* end = std::to_chars(buf, buf + sizeof buf, id).ptr;
+  w.BeginObject(std::string_view(buf, size_t(end - buf)));
+}
 
 QString listObject(const QString& items) { return QLatin1Char('{') + items + QLatin1Char('}'); }
 

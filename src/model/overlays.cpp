@@ -1,6 +1,7 @@
 #include "model/overlays.h"
 
 #include <array>
+#include <charconv>
 
 #include "model/script_text.h"
 
@@ -29,8 +30,8 @@ bool loadFromList(Item& item, const TktJsonValue& list) {
 
 void beginItem(TktJsonWriter& w, int id) {
   char buf[16];
-  const int n = std::snprintf(buf, sizeof buf, "%d", id);
-  w.BeginObject(std::string_view(buf, size_t(n)));
+  const char* end = std::to_chars(buf, buf + sizeof buf, id).ptr;
+  w.BeginObject(std::string_view(buf, size_t(end - buf)));
 }
 
 }  // namespace

@@ -41,6 +41,19 @@ std::string stripPx(std::string_view text) {
   return s.substr(b, e - b);
 }
 
+// The text without its "px" when it is the common "<number>px" (no other "p", no blanks): the
+// same text stripPx gives, without building a string. Otherwise false.
+bool plainPx(std::string_view text, std::string_view& number) {
+  const size_t n = text.size();
+  if (n < 2 || text[n - 2] != 'p' || text[n - 1] != 'x') return false;
+  for (size_t i = 0; i + 2 < n; ++i) {
+    const char c = text[i];
+    if (c == 'p' || c == 'P' || c == ' ' || c == '\t') return false;
+  }
+  number = text.substr(0, n - 2);
+  return true;
+}
+
 bool parseInt64(std::string_view s, long long& v) {
   if (s.empty()) return false;
   size_t start = 0;
@@ -173,14 +186,20 @@ QString PxText(double value) { return RealText(value) + QLatin1String("px"); }
 
 bool ParsePxInt(std::string_view text, int& value) {
   long long v = 0;
-  if (!parseInt64(stripPx(text), v)) return false;
+  std::string_view number;
+  if (!(plainPx(text, number) ? parseInt64(number, v) : parseInt64(stripPx(text), v))) return false;
   if (v < INT32_MIN || v > INT32_MAX) return false;
   value = int(v);
   return true;
 }
 
 bool ParsePxReal(std::string_view text, double& value) {
-  const std::string s = stripPx(text);
+  std::string stripped;
+  std::string_view s;
+  if (!plainPx(text, s)) {
+    stripped = stripPx(text);
+    s = stripped;
+  }
   if (s.empty()) return false;
   const char* first = s.data() + (s[0] == '+' ? 1 : 0);
   const char* last = s.data() + s.size();

@@ -188,6 +188,52 @@ TEST(JsonReader, FirstValueOnlyAndFirstOfEqualNames) {
   EXPECT_FALSE(doc.Parse(deep)) << "deep nesting must fail, not crash";
 }
 
+// Names that share their length and first byte, and the empty name: the first of equal names
+// is found, and only an exact name matches.
+TEST(JsonReader, MemberNamesAlike) {
+  TktJsonDocument doc;
+  ASSERT_TRUE(doc.Parse(std::string_view(R"({"":1,"ab":2,"ac":3,"ab":4,"":5,"b":6,"abc":7})")));
+  const struct {
+    const char* name;
+    int value;  // 0: no such member
+  } cases[] = {{"", 1}, {"ab", 2}, {"ac", 3}, {"b", 6}, {"abc", 7}, {"a", 0}, {"abd", 0}, {"bb", 0}};
+  for (const auto& c : cases) {
+    const TktJsonValue* v = FindJsonMember(doc.Root(), c.name);
+    if (c.value == 0) {
+      EXPECT_EQ(v, nullptr) << "'" << c.name << "'";
+    } else {
+      ASSERT_NE(v, nullptr) << "'" << c.name << "'";
+      EXPECT_EQ(v->GetInt(), c.value) << "'" << c.name << "'";
+    }
+  }
+}
+
+// "<number>px" is read without building a stripped copy; it must read exactly as the same text
+// with "PX", which takes the general path that removes every px of any case.
+TEST(PxValues, PlainFormReadsAsGeneralForm) {
+  const char* texts[] = {"12px",  "-8px",   "+5px",  "+-5px", "px",     "0px",  "1e3px",
+                         "1E-6px", ".5px",  "5.px",  "0x10px", "12.5px", "abcpx", "1pxpx",
+                         "5ppx",  "99999999999px", "-0px", "1e999px", "nanpx", "infpx", "\t7px"};
+  for (const char* text : texts) {
+    std::string upper = text;
+    upper.replace(upper.size() - 2, 2, "PX");
+    int i1 = -77, i2 = -77;
+    double d1 = -77, d2 = -77;
+    EXPECT_EQ(ParsePxInt(std::string_view(text), i1), ParsePxInt(std::string_view(upper), i2)) << text;
+    EXPECT_EQ(i1, i2) << text;
+    EXPECT_EQ(ParsePxReal(std::string_view(text), d1), ParsePxReal(std::string_view(upper), d2)) << text;
+    EXPECT_EQ(std::signbit(d1), std::signbit(d2)) << text;
+    EXPECT_EQ(d1, d2) << text;
+  }
+  int i = 0;
+  double d = 0;
+  EXPECT_TRUE(ParsePxInt(std::string_view("12px"), i));
+  EXPECT_EQ(i, 12);
+  EXPECT_TRUE(ParsePxReal(std::string_view("+5px"), d));
+  EXPECT_EQ(d, 5);
+  EXPECT_FALSE(ParsePxReal(std::string_view("px"), d)) << "no number before px";
+}
+
 }  // namespace
 
 namespace {
