@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "../ratio_reporter.h"
 #include "editor/doc_access.h"
 #include "editor/document_edits.h"
 #include "editor/setting_area.h"
@@ -100,8 +101,8 @@ BENCHMARK(BM_RedoOneEdit)->Arg(10000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_ratio::RunWithRatios(argc, argv,
+                                    {{"BM_UndoOneEdit/10000", "BM_PanelEdit/10000", "undo of one edit / the edit"},
+                                     {"BM_RedoOneEdit/10000", "BM_PanelEdit/10000", "redo of one edit / the edit"}},
+                                    /*cpuTime=*/true);
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QScopedValueRollback>
 #include <QUndoStack>
 #include <vector>
 
@@ -170,7 +171,7 @@ TktDocumentEdits::TktDocumentEdits(std::function<TktProject*()> project, TktBrow
     if (!m_silent) SyncModified();
   });
   auto announce = [this] {
-    if (!m_silent) Q_EMIT HistoryChanged();
+    if (!m_silent && !m_replaying) Q_EMIT HistoryChanged();
   };
   connect(m_stack.get(), &QUndoStack::indexChanged, this, announce);
   connect(m_stack.get(), &QUndoStack::cleanChanged, this, announce);
@@ -355,14 +356,22 @@ QString TktDocumentEdits::RedoLabel() const { return m_stack->redoText(); }
 
 void TktDocumentEdits::Undo() {
   if (!CanUndo() || m_groupDepth > 0) return;
-  m_stack->undo();
+  {
+    const QScopedValueRollback<bool> replaying(m_replaying, true);
+    m_stack->undo();
+  }
   SyncModified();
+  if (!m_silent) Q_EMIT HistoryChanged();
 }
 
 void TktDocumentEdits::Redo() {
   if (!CanRedo() || m_groupDepth > 0) return;
-  m_stack->redo();
+  {
+    const QScopedValueRollback<bool> replaying(m_replaying, true);
+    m_stack->redo();
+  }
   SyncModified();
+  if (!m_silent) Q_EMIT HistoryChanged();
 }
 
 void TktDocumentEdits::MarkSaved() {

@@ -167,4 +167,7 @@ class TktDocumentEdits : public QObject {
   qint64 m_bytes = 0;
   qint64 m_byteLimit = 64ll * 1024 * 1024;
   bool m_silent = false;
+  // Set while the stack undoes or redoes a step: its index and clean signals are told as one
+  // HistoryChanged afterwards.
+  bool m_replaying = false;
 };

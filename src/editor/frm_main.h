@@ -311,6 +311,12 @@ class TfrmMain : public QMainWindow {
   QString m_currentTool;
   TktPreviewLayout m_previewLayout = TktPreviewLayout::Normal;
   bool m_loading = false;
+  // Set while an undo or redo shows what it put back: the Changed signal that follows refreshes
+  // the commands once for the whole step.
+  bool m_showingRestored = false;
+  // Set while the side bar's selection is shown again unchanged: the page still has it selected
+  // (a set call of the selected item keeps it selected), so no select call is sent.
+  bool m_pageSelectionKept = false;
   bool m_firstShown = false;
   bool m_closing = false;
 

@@ -4,12 +4,12 @@
 #include <tuple>
 #include <QApplication>
 #include <QClipboard>
+#include <QScopedValueRollback>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QUndoStack>
 
 #include "editor/document_edits.h"
@@ -47,8 +47,11 @@ QString Text(const QString& key, const QString& fallback) {
 }
 
 QString KeyOf(const QString& text) {
-  static const QRegularExpression notWord(QStringLiteral("[^A-Za-z0-9]"));
-  return QString(text).remove(notWord);
+  QString key;
+  key.reserve(text.size());
+  for (QChar c : text)
+    if (c.unicode() < 128 && c.isLetterOrNumber()) key += c;
+  return key;
 }
 
 // A step's label in the current language: the whole label, or its verb and the kind it names
@@ -123,10 +126,15 @@ void TfrmMain::RefreshEditCommands() {
   if (!undo || !redo) return;
   undo->setEnabled(open && m_edits->CanUndo());
   redo->setEnabled(open && m_edits->CanRedo());
-  undo->setText(undo->isEnabled()
+  // A changed text is told to every menu and tool bar showing the command: set it only when it
+  // differs (this runs after every change of the document).
+  const auto setText = [](QAction* action, const QString& text) {
+    if (action->text() != text) action->setText(text);
+  };
+  setText(undo, undo->isEnabled()
                     ? Text(QStringLiteral("UndoStep"), QStringLiteral("Undo %1")).arg(StepText(m_edits->UndoLabel()))
                     : Text(QStringLiteral("Undo"), QStringLiteral("Undo")));
-  redo->setText(redo->isEnabled()
+  setText(redo, redo->isEnabled()
                     ? Text(QStringLiteral("RedoStep"), QStringLiteral("Redo %1")).arg(StepText(m_edits->RedoLabel()))
                     : Text(QStringLiteral("Redo"), QStringLiteral("Redo")));
   const std::optional<TktKind> kind = SelectionKind();
@@ -163,7 +171,7 @@ void TfrmMain::ShowSelectionInPage(TktKind kind) {
   if (!m_project || !m_editMode || m_currentTool != QLatin1String("edit") || !info.hasSelectCall) return;
   const QList<qint32> ids = SelectedIds(kind);
   // One entry is shown by the list click; several are highlighted together.
-  if (ids.size() > 1) m_edits->SendScript(PageCalls::SelectItems(info, Doc::ProjectId(*m_project), ids));
+  if (ids.size() > 1 && !m_pageSelectionKept) m_edits->SendScript(PageCalls::SelectItems(info, Doc::ProjectId(*m_project), ids));
 }
 
 void TfrmMain::acEditUndoExecute() {
@@ -179,6 +187,7 @@ void TfrmMain::acEditRedoExecute() {
 // Brings the side bar and the panels in line with what an undo or redo put back, and selects it.
 void TfrmMain::ShowRestored(const TktRestored& what) {
   if (!m_project) return;
+  const QScopedValueRollback<bool> showing(m_showingRestored, true);
   TktUserMap& map = Doc::Map(*m_project);
   for (TktKind kind : what.lists) RefillList(kind);
   if (what.properties) {
@@ -221,15 +230,22 @@ void TfrmMain::ShowRestored(const TktRestored& what) {
 
 void TfrmMain::SelectEntries(TktKind kind, const QList<qint32>& ids) {
   QListWidget* list = m_sideBar->List(kind);
-  list->clearSelection();
-  QListWidgetItem* last = nullptr;
+  QList<QListWidgetItem*> entries;
   for (qint32 id : ids)
-    if (QListWidgetItem* entry = m_sideBar->EntryOfId(kind, id)) {
-      entry->setSelected(true);
-      last = entry;
-    }
+    if (QListWidgetItem* entry = m_sideBar->EntryOfId(kind, id)) entries << entry;
+  QListWidgetItem* last = entries.isEmpty() ? nullptr : entries.last();
+  // Undoing an edit of the selected entry selects what is already selected: leave the selection
+  // alone then, every change of it is told to the page and the commands.
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  const bool same = last && list->currentItem() == last && selected.size() == entries.size() &&
+                    std::all_of(entries.begin(), entries.end(), [](QListWidgetItem* e) { return e->isSelected(); });
+  if (!same) {
+    list->clearSelection();
+    for (QListWidgetItem* entry : entries) entry->setSelected(true);
+  }
+  const QScopedValueRollback<bool> kept(m_pageSelectionKept, same && m_showingRestored);
   if (last) {
-    m_sideBar->SetCurrentKeepingSelection(kind, last);
+    if (!same) m_sideBar->SetCurrentKeepingSelection(kind, last);
     // Scrolled once the list has laid out its entries again (a renamed entry asks for that):
     // scrolling now would lay out the whole list a second time.
     QMetaObject::invokeMethod(

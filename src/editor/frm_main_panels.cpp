@@ -75,11 +75,11 @@ void TfrmMain::ListClick(TktKind kind) {
           if (const TktMarkerItem* marker = map.Map.Markers.FindById(tag.id)) FillMarkerIcon(*marker);
         if (panel.richInfobox) InfoboxModeDecision(kind);
       }
-      if (m_editMode && m_currentTool == QLatin1String("edit") && info.hasSelectCall)
+      if (m_editMode && m_currentTool == QLatin1String("edit") && info.hasSelectCall && !m_pageSelectionKept)
         m_edits->SendScript(PageCalls::SelectItem(info, Doc::ProjectId(*m_project), tag.id));
     }
     m_settingArea->ShowKind(kind);
-    RefreshCommandStates();
+    if (!m_showingRestored) RefreshCommandStates();
   }
   if (panel.sbox) {
     panel.sbox->update();
@@ -89,15 +89,26 @@ void TfrmMain::ListClick(TktKind kind) {
 }
 
 void TfrmMain::FillCategoryBox(QComboBox* box, qint32 categoryId) {
-  box->clear();
-  box->addItem(QStringLiteral("No Category"), 0);
-  if (m_project) {
+  const int categories = m_project ? Doc::CategoryCount(Doc::Map(*m_project)) : 0;
+  // Refilled only when the categories differ from what the box lists (a panel is filled on every
+  // selection and every undo).
+  bool listed = box->count() == categories + 2 && box->itemData(0).toInt() == 0 &&
+                !box->itemData(categories + 1).isValid();
+  for (int i = 0; listed && i < categories; ++i) {
     TktUserMap& map = Doc::Map(*m_project);
-    for (int i = 0; i < Doc::CategoryCount(map); ++i)
-      box->addItem(Doc::CategoryNameAt(map, i), Doc::CategoryIdAt(map, i));
+    listed = box->itemText(i + 1) == Doc::CategoryNameAt(map, i) &&
+             box->itemData(i + 1).toInt() == Doc::CategoryIdAt(map, i);
   }
-  // Last, without a value: opens the category list (cboCategorySelect).
-  box->addItem(QStringLiteral("Add New..."));
+  if (!listed) {
+    box->clear();
+    box->addItem(QStringLiteral("No Category"), 0);
+    if (m_project) {
+      TktUserMap& map = Doc::Map(*m_project);
+      for (int i = 0; i < categories; ++i) box->addItem(Doc::CategoryNameAt(map, i), Doc::CategoryIdAt(map, i));
+    }
+    // Last, without a value: opens the category list (cboCategorySelect).
+    box->addItem(QStringLiteral("Add New..."));
+  }
   int selected = 0;
   for (int i = 0; i < box->count(); ++i)
     if (box->itemData(i).toInt() == categoryId) {

@@ -23,9 +23,11 @@
 #include "creation/frm_shape_file_import.h"
 #include "creation/frm_select_custom_map.h"
 #include "creation/frm_wizard.h"
+#include "project/project.h"
 #include "shell/app_setting.h"
 #include "shell/file_ops.h"
 #include "shell/folders.h"
+#include "shell/text_helpers.h"
 
 namespace {
 const QString kAskSave = QStringLiteral("Do you want to save current project?");
@@ -253,6 +255,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::acFileUpdateMapExecute() {
   if (!m_project) return;
+  // Undo brings the project's previous copy of the map script back.
+  TktDocumentEdits::KeptFiles kept(*m_edits, {MapScriptPath(Folders().PreviewFolder, m_project->TemplateMapId)});
   const bool ok = Doc::UpdateTemplateMap(*m_project);
   m_prompts.Inform(this, ok ? QStringLiteral("Update Successfully!") : QStringLiteral("Update Failed!"));
   m_edits->Apply(QStringLiteral("Update map"), nullptr, TktPageUpdate::Reload());

@@ -395,18 +395,33 @@ TktPanelValues ReadPanel(const TktKindPanel& p) {
   return v;
 }
 
+namespace {
+
+// A field is set only when its text differs: setting a text lays the field out again, and
+// refilling a panel that already shows most of the values (after an undo, a reselection) should
+// cost only what changed. An unchanged field also keeps its cursor.
+template <class Field>
+void SetText(Field* field, const QString& text) {
+  if (field->text() != text) field->setText(text);
+}
+void SetEditText(QComboBox* box, const QString& text) {
+  if (box->currentText() != text) box->setEditText(text);
+}
+
+}  // namespace
+
 void WritePanel(TktKindPanel& p, const TktPanelValues& v) {
-  p.edName->setText(v.Name);
+  SetText(p.edName, v.Name);
   p.edName->setToolTip(v.Name);
   if (p.pnlFillColor) {
     p.pnlFillColor->SetColor(QColorFromColor(v.Fill));
-    p.edFillOpacity->setText(v.FillOpacity);
+    SetText(p.edFillOpacity, v.FillOpacity);
     p.pnlFillHighlightColor->SetColor(QColorFromColor(v.FillHighlight));
-    p.edFillHighlightOpacity->setText(v.FillHighlightOpacity);
+    SetText(p.edFillHighlightOpacity, v.FillHighlightOpacity);
   }
   if (p.pnlStroke) {
     p.pnlStroke->SetColor(QColorFromColor(v.Stroke));
-    p.edStrokeOpacity->setText(v.StrokeOpacity);
+    SetText(p.edStrokeOpacity, v.StrokeOpacity);
     p.cboStrokeWidth->setCurrentIndex(v.StrokeWidthIndex);
     p.cboStrokeDashArray->setCurrentIndex(v.DashIndex);
   }
@@ -415,15 +430,15 @@ void WritePanel(TktKindPanel& p, const TktPanelValues& v) {
     p.cboArrowEndType->setCurrentIndex(v.ArrowEnd);
   }
   if (p.cboLink) {
-    p.cboLink->setEditText(v.Link);
-    p.cboLinkTarget->setEditText(v.LinkTarget);
+    SetEditText(p.cboLink, v.Link);
+    SetEditText(p.cboLinkTarget, v.LinkTarget);
   }
-  if (p.richInfobox) p.richInfobox->setPlainText(v.Infobox);
-  if (p.edLabel) p.edLabel->setText(v.LabelText);
+  if (p.richInfobox && p.richInfobox->toPlainText() != v.Infobox) p.richInfobox->setPlainText(v.Infobox);
+  if (p.edLabel) SetText(p.edLabel, v.LabelText);
   if (p.cboLabelPos) p.cboLabelPos->setCurrentIndex(int(PanelValues::LabelPositions().indexOf(v.LabelPosition)));
   if (p.cboIconW) {
-    p.cboIconW->setEditText(v.IconWidth);
-    p.cboIconH->setEditText(v.IconHeight);
+    SetEditText(p.cboIconW, v.IconWidth);
+    SetEditText(p.cboIconH, v.IconHeight);
   }
-  if (p.lbLatLng) p.lbLatLng->setText(PanelValues::PositionCaption(v.Latitude, v.Longitude));
+  if (p.lbLatLng) SetText(p.lbLatLng, PanelValues::PositionCaption(v.Latitude, v.Longitude));
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "model/json_reader.h"
@@ -39,11 +40,19 @@ class TktItemList {
   T& Item(int index) { return *m_items[size_t(index)]; }
   const T& Item(int index) const { return *m_items[size_t(index)]; }
 
-  // Position of the first item with this id, or -1.
+  // Position of the item with this id, or -1. Ids are unique within a list; large lists answer
+  // from an id -> position table. A hit is checked against the item it names and a miss is
+  // confirmed by a scan, so callers that rename, swap or reorder items through Item() never get
+  // a wrong answer: a stale table is rebuilt on the next lookup that finds it out of date.
   int IndexOfId(int id) const {
-    for (size_t i = 0; i < m_items.size(); ++i)
-      if (m_items[i]->Id == id) return int(i);
-    return -1;
+    if (m_items.size() < kIndexedFrom) return ScanForId(id);
+    if (m_index.empty()) RebuildIndex();
+    const auto found = m_index.find(id);
+    if (found != m_index.end() && found->second < m_items.size() && m_items[found->second]->Id == id)
+      return int(found->second);
+    const int scanned = ScanForId(id);
+    if (scanned >= 0 || found != m_index.end()) RebuildIndex();
+    return scanned;
   }
   T* FindById(int id) {
     const int i = IndexOfId(id);
@@ -67,14 +76,23 @@ class TktItemList {
   }
 
   // Frees the item at `index`; later items move up one place. The caller passes a valid position.
-  void Delete(int index) { m_items.erase(m_items.begin() + index); }
-  void Clear() { m_items.clear(); }
+  void Delete(int index) {
+    if (!m_index.empty()) m_index.erase(m_items[size_t(index)]->Id);
+    m_items.erase(m_items.begin() + index);
+    // Later items moved up one place.
+    if (!m_index.empty())
+      for (size_t k = size_t(index); k < m_items.size(); ++k) m_index[m_items[k]->Id] = k;
+  }
+  void Clear() {
+    m_items.clear();
+    m_index.clear();
+  }
   // This list becomes a copy of `source`: own copies of its items, in its order.
   void Assign(const TktItemList& source) {
     if (this == &source) return;
     Clear();
     m_items.reserve(source.m_items.size());
-    for (const auto& item : source.m_items) GetOrAdd(item->Id) = *item;
+    for (const auto& item : source.m_items) m_items.push_back(std::make_unique<T>(*item));
   }
 
   // Reads the list member of `owner`. Members are applied in document order; their names must be
@@ -175,7 +193,22 @@ class TktItemList {
  private:
   T& append(int id) {
     m_items.push_back(std::make_unique<T>(id));
+    if (!m_index.empty()) m_index.emplace(id, m_items.size() - 1);
     return *m_items.back();
+  }
+
+  // Below this size a plain scan is as fast as the table and costs no memory.
+  static constexpr size_t kIndexedFrom = 64;
+  int ScanForId(int id) const {
+    for (size_t i = 0; i < m_items.size(); ++i)
+      if (m_items[i]->Id == id) return int(i);
+    return -1;
+  }
+  // First position of each id wins, as a scan from the front would find it.
+  void RebuildIndex() const {
+    m_index.clear();
+    m_index.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) m_index.emplace(m_items[i]->Id, i);
   }
 
   // Open-addressing table from id to list position, sized once for a load.
@@ -211,4 +244,6 @@ class TktItemList {
   };
 
   std::vector<std::unique_ptr<T>> m_items;
+  // id -> position, filled on the first lookup in a large list; a cache, never copied.
+  mutable std::unordered_map<int, size_t> m_index;
 };

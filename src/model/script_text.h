@@ -9,7 +9,11 @@
 // end the string literal of a page call.
 class TktScriptText {
  public:
-  TktScriptText() : m_text(QStringLiteral("{")) {}
+  TktScriptText() {
+    // Room for a typical record, so that it is built without growing the text step by step.
+    m_text.reserve(512);
+    m_text += QLatin1Char('{');
+  }
 
   // "key":"escaped text"
   TktScriptText& Text(const char* key, const QString& value);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,9 @@
 #include "model/user_map.h"
 #include "project/project.h"
 #include "project/project_ops.h"
+#include "shell/file_ops.h"
+#include "shell/folders.h"
+#include "shell/text_helpers.h"
 
 namespace {
 
@@ -93,6 +97,7 @@ class TestUndo : public QObject {
   void mapViewIsNotAStep();
   void replacedBackgroundComesBack_data();
   void replacedBackgroundComesBack();
+  void updatedMapScriptComesBack();
 };
 
 // One edit of a random kind; returns its name for failure messages, or an empty text when
@@ -434,6 +439,10 @@ static QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+static bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 void TestUndo::replacedBackgroundComesBack_data() {
   QTest::addColumn<bool>("sameName");
@@ -475,6 +484,36 @@ void TestUndo::replacedBackgroundComesBack() {
   QCOMPARE(FileBytes(preview + newName), newBytes);
   if (!sameName) QVERIFY(!QFile::exists(preview + oldName));
   QCOMPARE(DataFile(f), after);
+}
+
+// Update Map replaces the project's copy of the map script with the template's; undo puts the
+// project's own copy back and reloads the page.
+void TestUndo::updatedMapScriptComesBack() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  TfrmMain& w = *f.window;
+  const qint64 templateId = w.Project()->TemplateMapId;
+  const QString own = MapScriptPath(Folders().PreviewFolder, templateId);
+  const QString fresh = TemplateMapScriptPath(IncludeBackslash(Folders().TemplateFolder), templateId);
+  QVERIFY(QDir().mkpath(QFileInfo(fresh).path()));
+  QFile::remove(own);
+  QFile::remove(fresh);
+  QVERIFY(WriteBytes(own, "// the project's own script\n"));
+  QVERIFY(WriteBytes(fresh, "// the template's newer script\n"));
+
+  w.acFileUpdateMapExecute();
+  QCOMPARE(f.prompts.informed.value(0), QStringLiteral("Update Successfully!"));
+  QCOMPARE(FileBytes(own), QByteArray("// the template's newer script\n"));
+  QVERIFY(w.Edits().CanUndo());
+
+  const int loads = f.crm().Loads.size();
+  w.acEditUndoExecute();
+  QCOMPARE(FileBytes(own), QByteArray("// the project's own script\n"));
+  QVERIFY(f.crm().Loads.size() > loads);
+  QVERIFY(!Doc::Modified(*w.Project()));
+  w.acEditRedoExecute();
+  QCOMPARE(FileBytes(own), QByteArray("// the template's newer script\n"));
+  QVERIFY(Doc::Modified(*w.Project()));
 }
 
 QTEST_MAIN(TestUndo)

@@ -1,5 +1,6 @@
 // Records of the document: read rules per value kind, the member rules of links, legend keys
 // and category entries, list behaviour and the script forms the page receives.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "model/json_reader.h"
@@ -253,6 +254,53 @@ TEST(ItemList, AssignGivesOwnCopies) {
   TktMarkerList c = a;
   c.Item(1).Name = QStringLiteral("changed");
   EXPECT_TRUE(a.Item(1).Name.isEmpty());
+}
+
+// Large lists answer lookups from a table; every way of changing the list must leave the answers
+// equal to a scan from the front.
+TEST(ItemList, LookupsInLargeListsFollowEveryChange) {
+  const auto scan = [](const TktMapRectList& list, int id) {
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.Item(i).Id == id) return i;
+    return -1;
+  };
+  struct Step {
+    const char* name;
+    std::function<void(TktMapRectList&)> change;
+  };
+  const std::vector<Step> steps = {
+      {"append", [](TktMapRectList& l) { l.GetOrAdd(5000); }},
+      {"delete near the front", [](TktMapRectList& l) { l.Delete(3); }},
+      {"delete the last", [](TktMapRectList& l) { l.Delete(l.Count() - 1); }},
+      {"renumber through Item()", [](TktMapRectList& l) { l.Item(10).Id = 7777; }},
+      {"swap two items", [](TktMapRectList& l) { std::swap(l.Item(20), l.Item(21)); }},
+      {"swap contents, ids stay", [](TktMapRectList& l) {
+         std::swap(l.Item(30), l.Item(31));
+         std::swap(l.Item(30).Id, l.Item(31).Id);
+       }},
+      {"assign from a reordered copy", [](TktMapRectList& l) {
+         TktMapRectList other;
+         for (int i = l.Count() - 1; i >= 0; --i) other.GetOrAdd(l.Item(i).Id);
+         l.Assign(other);
+       }},
+      {"clear and refill", [](TktMapRectList& l) {
+         l.Clear();
+         for (int id = 300; id > 100; --id) l.GetOrAdd(id);
+       }},
+  };
+  TktMapRectList list;
+  for (int id = 1; id <= 200; ++id) list.GetOrAdd(id);
+  for (const Step& step : steps) {
+    for (int id = 1; id <= 210; id += 3) list.IndexOfId(id);  // fill the table before the change
+    step.change(list);
+    for (int id : {0, 1, 4, 11, 21, 22, 31, 32, 150, 199, 200, 250, 299, 300, 5000, 7777}) {
+      EXPECT_EQ(list.IndexOfId(id), scan(list, id)) << step.name << ", id " << id;
+      EXPECT_EQ(list.FindById(id) != nullptr, scan(list, id) >= 0) << step.name << ", id " << id;
+    }
+  }
+  const int count = list.Count();
+  list.GetOrAdd(list.Item(5).Id);
+  EXPECT_EQ(list.Count(), count) << "GetOrAdd added an id that is present";
 }
 
 TEST(ItemList, LoadMergesAndFirstOfEqualNamesWins) {
