@@ -3,6 +3,7 @@
 // load to idle, one drag of 10 steps, one zoom step. Then a 50,000-point curve against a plain
 // polyline through the same points.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -67,6 +68,7 @@ img.once('load', function () { window.__ready = true; });
     { name: 'plain Leaflet without 3D, 10,000 markers', url: flatUrl, ready: plainReady, ours: false },
   ];
 
+  const loadBefore = os.loadavg();
   const browser = await launch();
   const results = new Map(pages.map((p) => [p.name, { load: [], drag: [], zoom: [] }]));
   try {
@@ -146,6 +148,12 @@ img.once('load', function () { window.__ready = true; });
       console.log(`  ${what}: 10,000 ${m(bigName, key).toFixed(0)} ms, 100 ${m(smallName, key).toFixed(0)} ms, plain Leaflet 10,000 ${m(plainName, key).toFixed(0)} ms (without 3D ${m(flatName, key).toFixed(0)} ms); ratio to 100 ${(m(bigName, key) / m(smallName, key)).toFixed(2)}, to plain ${(m(bigName, key) / m(plainName, key)).toFixed(2)} (without 3D ${(m(bigName, key) / m(flatName, key)).toFixed(2)})`);
     }
     console.log('  goals: drag within 3x of 100 markers and never slower than plain Leaflet; zoom within 2x of plain Leaflet');
+    for (const p of pages) {
+      const r = results.get(p.name);
+      console.log(`  raw, ${p.name}: ${['load', 'drag', 'zoom'].map((k) => `${k} ${r[k].map((t) => t.toFixed(0)).join(' ')}`).join('; ')}`);
+    }
+    const la = (a) => a.map((x) => x.toFixed(2)).join(' ');
+    console.log(`  load average (1, 5, 15 min) before ${la(loadBefore)}, after ${la(os.loadavg())}; ${os.cpus().length} cores`);
     console.log(`50,000-point curve drawn: ${curve.curve.toFixed(0)} ms, plain polyline ${curve.line.toFixed(0)} ms, ratio ${(curve.curve / curve.line).toFixed(2)} (goal <= 2)`);
   } finally {
     await browser.close();
