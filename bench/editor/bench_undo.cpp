@@ -62,7 +62,7 @@ void BM_PanelEdit(benchmark::State& state) {
   w.fixture.crm().Scripts.clear();
   state.counters["overlays"] = double(state.range(0));
 }
-BENCHMARK(BM_PanelEdit)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelEdit)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_UndoOneEdit(benchmark::State& state) {
   TktBenchWindow w(int(state.range(0)));
@@ -78,7 +78,7 @@ void BM_UndoOneEdit(benchmark::State& state) {
   w.fixture.crm().Scripts.clear();
   state.counters["overlays"] = double(state.range(0));
 }
-BENCHMARK(BM_UndoOneEdit)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoOneEdit)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_RedoOneEdit(benchmark::State& state) {
   TktBenchWindow w(int(state.range(0)));
@@ -94,7 +94,7 @@ void BM_RedoOneEdit(benchmark::State& state) {
   w.fixture.crm().Scripts.clear();
   state.counters["overlays"] = double(state.range(0));
 }
-BENCHMARK(BM_RedoOneEdit)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedoOneEdit)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   return bench_ratio::RunWithRatios(argc, argv,
                                     {{"BM_UndoOneEdit/10000", "BM_PanelEdit/10000", "undo of one edit / the edit"},
-                                     {"BM_RedoOneEdit/10000", "BM_PanelEdit/10000", "redo of one edit / the edit"}},
+                                     {"BM_RedoOneEdit/10000", "BM_PanelEdit/10000", "redo of one edit / the edit"},
+                                     {"BM_UndoOneEdit/10000", "BM_UndoOneEdit/100", "undo, 10,000 / 100 overlays"},
+                                     {"BM_PanelEdit/10000", "BM_PanelEdit/100", "panel edit, 10,000 / 100 overlays"}},
                                     /*cpuTime=*/true);
 }
