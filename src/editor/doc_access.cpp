@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "editor/kind_lists.h"
 #include "editor/page_message.h"
 #include "model/user_map.h"
 #include "project/project_ops.h"
@@ -15,21 +16,6 @@ void TktProjectDeleter::operator()(TktProject* project) const { delete project; 
 namespace {
 
 // Runs f on the document's list of the kind.
-template <class F>
-decltype(auto) WithMapList(TktMap& m, TktKind kind, F&& f) {
-  switch (kind) {
-    case TktKind::Marker: return f(m.Markers);
-    case TktKind::MapLabel: return f(m.MapLabels);
-    case TktKind::MapPath: return f(m.MapPaths);
-    case TktKind::MapPoly: return f(m.MapPolys);
-    case TktKind::MapRect: return f(m.MapRects);
-    case TktKind::MapCurve: return f(m.MapCurves);
-    case TktKind::MapLegend: return f(m.MapLegends);
-    case TktKind::MapCircle: break;
-  }
-  return f(m.MapCircles);
-}
-
 template <class F>
 decltype(auto) WithList(TktUserMap& map, TktKind kind, F&& f) {
   return WithMapList(map.Map, kind, std::forward<F>(f));

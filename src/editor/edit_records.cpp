@@ -3,22 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
+#include "editor/kind_lists.h"
 
-template <class F>
-decltype(auto) WithList(TktMap& m, TktKind kind, F&& f) {
-  switch (kind) {
-    case TktKind::Marker: return f(m.Markers);
-    case TktKind::MapLabel: return f(m.MapLabels);
-    case TktKind::MapPath: return f(m.MapPaths);
-    case TktKind::MapPoly: return f(m.MapPolys);
-    case TktKind::MapRect: return f(m.MapRects);
-    case TktKind::MapCurve: return f(m.MapCurves);
-    case TktKind::MapLegend: return f(m.MapLegends);
-    case TktKind::MapCircle: break;
-  }
-  return f(m.MapCircles);
-}
+namespace {
 
 constexpr TktKind kKinds[] = {TktKind::Marker,   TktKind::MapLabel, TktKind::MapPath,   TktKind::MapPoly,
                               TktKind::MapRect,  TktKind::MapCurve, TktKind::MapLegend, TktKind::MapCircle};
@@ -42,9 +29,9 @@ qint64 PropertyBytes(const TktUserMap& map) {
 // Moves the eight lists out of `from` into `to` (both documents keep everything else).
 void SwapLists(TktUserMap& a, TktUserMap& b) {
   for (TktKind kind : kKinds)
-    WithList(a.Map, kind, [&](auto& list) {
+    WithMapList(a.Map, kind, [&](auto& list) {
       using List = std::decay_t<decltype(list)>;
-      WithList(b.Map, kind, [&](auto& other) {
+      WithMapList(b.Map, kind, [&](auto& other) {
         if constexpr (std::is_same_v<List, std::decay_t<decltype(other)>>) std::swap(list, other);
       });
     });
@@ -53,7 +40,7 @@ void SwapLists(TktUserMap& a, TktUserMap& b) {
 template <class List>
 List& SameList(TktMap& m, TktKind kind, const List&) {
   List* found = nullptr;
-  WithList(m, kind, [&](auto& list) {
+  WithMapList(m, kind, [&](auto& list) {
     if constexpr (std::is_same_v<List, std::decay_t<decltype(list)>>) found = &list;
   });
   return *found;
@@ -63,7 +50,7 @@ List& SameList(TktMap& m, TktKind kind, const List&) {
 
 TktItemState CaptureItem(TktUserMap& map, TktKind kind, qint32 id) {
   TktItemState state;
-  WithList(map.Map, kind, [&](auto& list) {
+  WithMapList(map.Map, kind, [&](auto& list) {
     using Item = typename std::decay_t<decltype(list)>::ItemType;
     state.index = list.IndexOfId(id);
     if (state.index >= 0) state.item.emplace(std::in_place_type<Item>, list.Item(state.index));
@@ -72,7 +59,7 @@ TktItemState CaptureItem(TktUserMap& map, TktKind kind, qint32 id) {
 }
 
 void RestoreItem(TktUserMap& map, TktKind kind, qint32 id, const TktItemState& state) {
-  WithList(map.Map, kind, [&](auto& list) {
+  WithMapList(map.Map, kind, [&](auto& list) {
     using Item = typename std::decay_t<decltype(list)>::ItemType;
     const int current = list.IndexOfId(id);
     if (!state.item) {
@@ -104,7 +91,7 @@ void DiffDocument(TktUserMap& now, TktUserMap&& before, TktDocumentState& before
   afterState = TktDocumentState();
   // Lists first, compared in place; then the records around them with the lists set aside.
   for (TktKind kind : kKinds) {
-    WithList(now.Map, kind, [&](auto& nowList) {
+    WithMapList(now.Map, kind, [&](auto& nowList) {
       auto& beforeList = SameList(before.Map, kind, nowList);
       if (nowList == beforeList) return;
       beforeState.lists |= Bit(kind);
@@ -116,7 +103,7 @@ void DiffDocument(TktUserMap& now, TktUserMap&& before, TktDocumentState& before
     });
   }
   for (TktKind kind : kKinds)
-    WithList(before.Map, kind, [](auto& list) { list.Clear(); });
+    WithMapList(before.Map, kind, [](auto& list) { list.Clear(); });
   TktUserMap lists;
   SwapLists(now, lists);
   const bool same = now == before;
@@ -138,14 +125,14 @@ void RestoreDocument(TktUserMap& map, const TktDocumentState& state) {
   if (state.properties) {
     TktUserMap properties = state.doc;  // the held lists come along and are dropped below
     for (TktKind kind : kKinds)
-      WithList(properties.Map, kind, [](auto& list) { list.Clear(); });
+      WithMapList(properties.Map, kind, [](auto& list) { list.Clear(); });
     properties.Id = map.Id;
     SwapLists(map, properties);
     map = std::move(properties);
   }
   for (TktKind kind : kKinds) {
     if (!HoldsList(state, kind)) continue;
-    WithList(map.Map, kind, [&](auto& list) {
+    WithMapList(map.Map, kind, [&](auto& list) {
       list = SameList(const_cast<TktMap&>(state.doc.Map), kind, list);
     });
   }

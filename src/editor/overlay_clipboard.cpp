@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "editor/kind_lists.h"
 #include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "model/values.h"
@@ -16,21 +17,6 @@ namespace {
 
 constexpr qint64 kFileLimit = 64ll * 1024 * 1024;  // a file larger than this is not carried
 const QString kMediaPrefix = QStringLiteral("%_BASE_%mapmedia/");
-
-template <class F>
-decltype(auto) WithList(TktMap& m, TktKind kind, F&& f) {
-  switch (kind) {
-    case TktKind::Marker: return f(m.Markers);
-    case TktKind::MapLabel: return f(m.MapLabels);
-    case TktKind::MapPath: return f(m.MapPaths);
-    case TktKind::MapPoly: return f(m.MapPolys);
-    case TktKind::MapRect: return f(m.MapRects);
-    case TktKind::MapCurve: return f(m.MapCurves);
-    case TktKind::MapLegend: return f(m.MapLegends);
-    case TktKind::MapCircle: break;
-  }
-  return f(m.MapCircles);
-}
 
 // Media file names that an infobox refers to.
 QStringList MediaNames(const QString& html) {
@@ -87,10 +73,10 @@ int TktClipboardOverlays::Count() const {
 QByteArray OverlaysToClipboardBytes(TktUserMap& map, const TktOverlayRefs& items, const QString& projectFolder) {
   TktMap copied;
   for (const auto& [kind, id] : items) {
-    WithList(map.Map, kind, [&](auto& list) {
+    WithMapList(map.Map, kind, [&](auto& list) {
       const auto* item = list.FindById(id);
       if (!item) return;
-      WithList(copied, kind, [&](auto& target) {
+      WithMapList(copied, kind, [&](auto& target) {
         if constexpr (std::is_same_v<std::decay_t<decltype(target)>, std::decay_t<decltype(list)>>)
           if (!target.FindById(id)) target.GetOrAdd(id) = *item;
       });
@@ -121,7 +107,7 @@ QMimeData* OverlaysToMime(TktUserMap& map, const TktOverlayRefs& items, const QS
   mime->setData(QLatin1String(kOverlayMimeType), OverlaysToClipboardBytes(map, items, projectFolder));
   QStringList names;
   for (const auto& [kind, id] : items)
-    WithList(map.Map, kind, [&](auto& list) {
+    WithMapList(map.Map, kind, [&](auto& list) {
       if (const auto* item = list.FindById(id)) names << item->Name;
     });
   mime->setText(names.join(QLatin1Char('\n')));
