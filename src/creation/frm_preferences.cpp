@@ -15,6 +15,7 @@
 #include "shell/file_ops.h"
 #include "shell/ui/browse_folder.h"
 #include "shell/ui/translate_window.h"
+#include "shell/ui/dialog_buttons.h"
 
 namespace {
 
@@ -68,16 +69,9 @@ TfrmPreferences::TfrmPreferences(TktAppSetting& settings, QWidget* parent)
   right->addWidget(pcPages, 1);
   body->addLayout(right, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  bbOK = new QPushButton(QStringLiteral("OK"), this);
-  bbOK->setObjectName(QStringLiteral("bbOK"));
-  bbOK->setDefault(true);
-  bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  bbCancel->setObjectName(QStringLiteral("bbCancel"));
-  buttons->addWidget(bbOK);
-  buttons->addWidget(bbCancel);
-  root->addLayout(buttons);
+  const TktOkCancel closing = AddOkCancelRow(this, root, QStringLiteral("bbOK"), QStringLiteral("bbCancel"));
+  bbOK = closing.ok;
+  bbCancel = closing.cancel;
 
   connect(listCategory, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0) return;

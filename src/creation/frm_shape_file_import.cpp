@@ -27,6 +27,7 @@
 #include "shell/ui/custom_colors.h"
 #include "shell/ui/translate_window.h"
 #include "shell/message_texts.h"
+#include "shell/ui/dialog_buttons.h"
 
 namespace {
 
@@ -158,16 +159,11 @@ TfrmShapeFileImport::TfrmShapeFileImport(QWidget* parent) : QDialog(parent) {
   sboxPreview->setMinimumSize(320, 240);
   root->addWidget(sboxPreview, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  bbOK = new QPushButton(QStringLiteral("OK"), this);
-  bbOK->setObjectName(QStringLiteral("bbOK"));
+  const TktOkCancel closing = AddOkCancelRow(this, root, QStringLiteral("bbOK"), QStringLiteral("bbCancel"));
+  bbOK = closing.ok;
+  bbCancel = closing.cancel;
+  bbOK->setDefault(false);
   bbOK->setEnabled(false);
-  bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  bbCancel->setObjectName(QStringLiteral("bbCancel"));
-  buttons->addWidget(bbOK);
-  buttons->addWidget(bbCancel);
-  root->addLayout(buttons);
 
   cpbRegionColor->setIconSize(QSize(40, 16));
   cpbBorderColor->setIconSize(QSize(40, 16));

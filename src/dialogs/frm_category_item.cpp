@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/translate_window.h"
+#include "shell/ui/dialog_buttons.h"
 
 namespace {
 qint32 EntryId(const QListWidgetItem* entry) { return entry->data(Qt::UserRole).toInt(); }
@@ -50,16 +51,9 @@ TfrmCategoryItem::TfrmCategoryItem(const TktCategoryLegend& legend, QSet<qint32>
   v->addWidget(lbName);
   v->addWidget(edCategoryName);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  bbOk = new QPushButton(QStringLiteral("OK"), this);
-  bbOk->setObjectName(QStringLiteral("bbOk"));
-  bbOk->setDefault(true);
-  bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  bbCancel->setObjectName(QStringLiteral("bbCancel"));
-  buttons->addWidget(bbOk);
-  buttons->addWidget(bbCancel);
-  v->addLayout(buttons);
+  const TktOkCancel closing = AddOkCancelRow(this, v, QStringLiteral("bbOk"), QStringLiteral("bbCancel"));
+  bbOk = closing.ok;
+  bbCancel = closing.cancel;
 
   connect(listCategory, &QListWidget::currentRowChanged, this, &TfrmCategoryItem::listCategoryClick);
   connect(sbItemAdd, &QPushButton::clicked, this, &TfrmCategoryItem::sbItemAddClick);

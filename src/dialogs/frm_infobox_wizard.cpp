@@ -28,6 +28,7 @@
 #include "shell/ui/custom_colors.h"
 #include "shell/ui/translate_window.h"
 #include "shell/message_texts.h"
+#include "shell/ui/dialog_buttons.h"
 
 namespace {
 
@@ -140,18 +141,11 @@ TfrmInfoboxWizard::TfrmInfoboxWizard(const QString& mediaFolder, QWidget* parent
   body->addLayout(right, 1);
   root->addLayout(body, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  bbOK = new QPushButton(QStringLiteral("OK"), this);
-  bbOK->setObjectName(QStringLiteral("bbOK"));
-  bbOK->setDefault(true);
-  bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  bbCancel->setObjectName(QStringLiteral("bbCancel"));
+  const TktOkCancel closing = AddOkCancelRow(this, root, QStringLiteral("bbOK"), QStringLiteral("bbCancel"));
+  bbOK = closing.ok;
+  bbCancel = closing.cancel;
   connect(bbOK, &QPushButton::clicked, this, &TfrmInfoboxWizard::bbOKClick);
   connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(bbOK);
-  buttons->addWidget(bbCancel);
-  root->addLayout(buttons);
 
   setFixedSize(840, 640);
   SetHtml(InfoboxBlockMarker());

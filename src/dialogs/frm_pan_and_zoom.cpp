@@ -17,6 +17,7 @@
 #include "shell/text_helpers.h"
 #include "shell/ui/custom_colors.h"
 #include "shell/ui/translate_window.h"
+#include "shell/ui/dialog_buttons.h"
 
 namespace {
 
@@ -147,16 +148,9 @@ TfrmPanAndZoom::TfrmPanAndZoom(TktZoomSetting& working, TktAppSetting& settings,
   v->addLayout(colors);
   v->addSpacing(8);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  bbOk = new QPushButton(QStringLiteral("OK"), this);
-  bbOk->setObjectName(QStringLiteral("bbOk"));
-  bbOk->setDefault(true);
-  bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  bbCancel->setObjectName(QStringLiteral("bbCancel"));
-  buttons->addWidget(bbOk);
-  buttons->addWidget(bbCancel);
-  v->addLayout(buttons);
+  const TktOkCancel closing = AddOkCancelRow(this, v, QStringLiteral("bbOk"), QStringLiteral("bbCancel"));
+  bbOk = closing.ok;
+  bbCancel = closing.cancel;
   connect(bbOk, &QPushButton::clicked, this, &TfrmPanAndZoom::bbOkClick);
   connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 

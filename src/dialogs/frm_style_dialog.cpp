@@ -26,6 +26,7 @@
 #include "model/values.h"
 #include "shell/ui/translate_window.h"
 #include "shell/message_texts.h"
+#include "shell/ui/dialog_buttons.h"
 
 namespace {
 
@@ -146,18 +147,11 @@ TfrmStyleDialog::TfrmStyleDialog(TktStyleMember member, const TktStyleFields& fi
   // A translated page name also changes the header of the page shown.
   connect(listCategory, &QListWidget::itemChanged, this, [this] { ShowPage(listCategory->currentRow()); });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  bbOK = new QPushButton(QStringLiteral("OK"), this);
-  bbOK->setObjectName(QStringLiteral("bbOK"));
-  bbOK->setDefault(true);
-  bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  bbCancel->setObjectName(QStringLiteral("bbCancel"));
+  const TktOkCancel closing = AddOkCancelRow(this, root, QStringLiteral("bbOK"), QStringLiteral("bbCancel"));
+  bbOK = closing.ok;
+  bbCancel = closing.cancel;
   connect(bbOK, &QPushButton::clicked, this, &TfrmStyleDialog::bbOKClick);
   connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(bbOK);
-  buttons->addWidget(bbCancel);
-  root->addLayout(buttons);
 
   // The picture the record holds: a file of the preview folder unless it is a web address.
   const QString image = fields.BackgroundImage;

@@ -11,23 +11,15 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/translate_window.h"
+#include "shell/ui/dialog_buttons.h"
 
 namespace {
 
 // OK (default) and Cancel at the bottom right of a small dialog.
 void AddOkCancel(QDialog* dialog, QBoxLayout* layout) {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-  ok->setObjectName(QStringLiteral("bbOK"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-  cancel->setObjectName(QStringLiteral("bbCancel"));
+  const auto [ok, cancel] = AddOkCancelRow(dialog, layout, QStringLiteral("bbOK"), QStringLiteral("bbCancel"));
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  layout->addLayout(row);
 }
 
 QLabel* BuddyLabel(const QString& name, const QString& text, QWidget* buddy, QWidget* parent) {

@@ -9,6 +9,7 @@
 
 #include "editor/panel_values.h"
 #include "shell/ui/translate_window.h"
+#include "shell/ui/dialog_buttons.h"
 
 TfrmLatLng::TfrmLatLng(QWidget* parent, double latitude, double longitude)
     : QDialog(parent), m_latitude(latitude), m_longitude(longitude) {
@@ -40,16 +41,7 @@ TfrmLatLng::TfrmLatLng(QWidget* parent, double latitude, double longitude)
   edLat = row(0, "edLat", "Latitude ( south is negative )", "( e.g. 56.25 )", latitude);
   edLng = row(1, "edLng", "Longitude ( west is negative )", "( e.g. 112.35 )", longitude);
   v->addLayout(grid);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("bbOk"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("bbCancel"));
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  v->addLayout(buttons);
+  const auto [ok, cancel] = AddOkCancelRow(this, v, QStringLiteral("bbOk"), QStringLiteral("bbCancel"));
   connect(ok, &QPushButton::clicked, this, &TfrmLatLng::bbOkClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   setFixedSize(sizeHint());

@@ -18,6 +18,7 @@
 #include "output/ui/ftp_prompts.h"
 #include "shell/app_setting.h"
 #include "shell/ui/translate_window.h"
+#include "shell/ui/dialog_buttons.h"
 
 namespace {
 
@@ -109,16 +110,9 @@ TfrmFtpSetting::TfrmFtpSetting(TktAppSetting& settings, QWidget* parent) : QDial
   resultLayout->addWidget(lbTestResult);
   root->addWidget(gbTestResult);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  root->addLayout(buttons);
+  const TktOkCancel closing = AddOkCancelRow(this, root, QStringLiteral("btnOk"), QStringLiteral("btnCancel"));
+  btnOk = closing.ok;
+  btnCancel = closing.cancel;
 
   connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/translate_window.h"
+#include "shell/ui/dialog_buttons.h"
 
 TktOneLineDialog::TktOneLineDialog(const Row& row, QWidget* parent) : QDialog(parent) {
   setObjectName(QLatin1String(row.windowName));
@@ -21,16 +22,9 @@ TktOneLineDialog::TktOneLineDialog(const Row& row, QWidget* parent) : QDialog(pa
   m_prompt->setBuddy(m_edit);
   root->addWidget(m_prompt);
   root->addWidget(m_edit);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  root->addLayout(buttons);
+  const TktOkCancel closing = AddOkCancelRow(this, root, QStringLiteral("btnOk"), QStringLiteral("btnCancel"));
+  btnOk = closing.ok;
+  btnCancel = closing.cancel;
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   resize(460, sizeHint().height());
