@@ -1,6 +1,10 @@
 #include "editor_fixture.h"
 
+#include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSet>
 
 #include "shell/file_ops.h"
 
@@ -30,4 +34,23 @@ void TktEditorFixture::OpenProject(int pictureWidth, int pictureHeight) {
   window->ShowOpenedProject(std::move(project), QString());
   QVERIFY(window->Project());
   if (hosts.crm) crm().Scripts.clear();
+}
+
+QString PanelProblem(QScrollArea* box) {
+  const int wanted = box->widget()->minimumSizeHint().width();
+  if (wanted > box->viewport()->width())
+    return QStringLiteral("%1 too wide: %2 > %3").arg(box->objectName()).arg(wanted).arg(box->viewport()->width());
+  QSet<QWidget*> labelled;
+  for (QLabel* label : box->widget()->findChildren<QLabel*>())
+    if (label->buddy()) labelled.insert(label->buddy());
+  for (QWidget* child : box->widget()->findChildren<QWidget*>()) {
+    if (child->isHidden() || child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")) ||
+        child->objectName().endsWith(QLatin1String("Inner")))
+      continue;
+    const auto* button = qobject_cast<QAbstractButton*>(child);
+    const bool named = !child->accessibleName().isEmpty() || labelled.contains(child) || qobject_cast<QLabel*>(child) ||
+                       (button && !button->text().isEmpty()) || (button && !button->toolTip().isEmpty());
+    if (!named) return child->objectName() + QStringLiteral(" has no accessible name");
+  }
+  return QString();
 }

@@ -13,6 +13,13 @@
 #include "shell/folders.h"
 
 // Scripted answers for the window's questions and dialogs, and a record of what it said.
+class QScrollArea;
+
+// What a user would find wrong with a setting panel shown in `box`: wider than the box (cut off
+// sideways), or a visible control without an accessible name (its text, a label buddy, a tool
+// tip or an accessible name). Empty when nothing is.
+QString PanelProblem(QScrollArea* box);
+
 struct TktScriptedPrompts {
   std::deque<QMessageBox::StandardButton> answers;
   std::deque<QString> saveNames;

@@ -425,30 +425,26 @@ void TestCategories::styleCommandSendsTheCategoryLegend() {
   QVERIFY(f.crm().Scripts.first().contains(QStringLiteral("\"anchor\":9")));
   // From the category legend dialog: kept only when that dialog's OK is pressed.
   f.crm().Scripts.clear();
-  f.prompts.exec = [&](QDialog& dialog) {
-    if (auto* style = qobject_cast<TfrmStyleDialog*>(&dialog)) {
-      style->cboAnchor->setCurrentIndex(0);
-      style->bbOK->click();
-      return style->result();
-    }
-    auto* d = qobject_cast<TfrmCategoryLegend*>(&dialog);
-    d->bbBackgroundStyle->click();
-    return int(QDialog::Rejected);
+  // The style dialog's OK with anchor 0, then the category legend dialog closed with OK or not.
+  const auto restyleInLegendDialog = [](bool legendOk) {
+    return [legendOk](QDialog& dialog) {
+      if (auto* style = qobject_cast<TfrmStyleDialog*>(&dialog)) {
+        style->cboAnchor->setCurrentIndex(0);
+        style->bbOK->click();
+        return style->result();
+      }
+      auto* d = qobject_cast<TfrmCategoryLegend*>(&dialog);
+      d->bbBackgroundStyle->click();
+      if (!legendOk) return int(QDialog::Rejected);
+      d->bbOk->click();
+      return d->result();
+    };
   };
+  f.prompts.exec = restyleInLegendDialog(false);
   f.window->Action(QStringLiteral("acEditCategoryLegend"))->trigger();
   QCOMPARE(f.Map().Map.CategoryLegend.Anchor, 9);
   QVERIFY(f.crm().Scripts.isEmpty());
-  f.prompts.exec = [&](QDialog& dialog) {
-    if (auto* style = qobject_cast<TfrmStyleDialog*>(&dialog)) {
-      style->cboAnchor->setCurrentIndex(0);
-      style->bbOK->click();
-      return style->result();
-    }
-    auto* d = qobject_cast<TfrmCategoryLegend*>(&dialog);
-    d->bbBackgroundStyle->click();
-    d->bbOk->click();
-    return d->result();
-  };
+  f.prompts.exec = restyleInLegendDialog(true);
   f.window->Action(QStringLiteral("acEditCategoryLegend"))->trigger();
   QCOMPARE(f.Map().Map.CategoryLegend.Anchor, 1);
 }

@@ -539,24 +539,8 @@ void TestLegends::panelFitsTheDefaultWindow() {
   for (int kind = 1; kind <= 4; ++kind) {
     f.Panel().rbKinds[size_t(kind - 1)]->click();
     QCoreApplication::processEvents();
-    QVERIFY2(box->widget()->minimumSizeHint().width() <= box->viewport()->width(),
-             qPrintable(QStringLiteral("kind %1: %2 > %3")
-                            .arg(kind)
-                            .arg(box->widget()->minimumSizeHint().width())
-                            .arg(box->viewport()->width())));
-    QSet<QWidget*> labelled;
-    for (QLabel* label : box->widget()->findChildren<QLabel*>())
-      if (label->buddy()) labelled.insert(label->buddy());
-    for (QWidget* child : box->widget()->findChildren<QWidget*>()) {
-      if (child->isHidden() || child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")) ||
-          child->objectName().endsWith(QLatin1String("Inner")))
-        continue;
-      const auto* button = qobject_cast<QAbstractButton*>(child);
-      const bool named = !child->accessibleName().isEmpty() || labelled.contains(child) ||
-                         qobject_cast<QLabel*>(child) || (button && !button->text().isEmpty()) ||
-                         (button && !button->toolTip().isEmpty());
-      QVERIFY2(named, qPrintable(child->objectName()));
-    }
+    const QString problem = PanelProblem(box);
+    QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("kind %1: ").arg(kind) + problem));
   }
   const QString shots = qEnvironmentVariable("PF_SCREENSHOT_DIR");
   if (!shots.isEmpty()) f.window->grab().save(shots + QStringLiteral("/legend-panel-") + QTest::currentDataTag() + QStringLiteral(".png"));

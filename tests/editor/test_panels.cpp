@@ -507,24 +507,9 @@ void TestPanels::panelsFitTheDefaultWindow() {
     QCoreApplication::processEvents();
     auto* shown = qobject_cast<QScrollArea*>(w.SettingArea().Shown());
     QVERIFY(shown);
-    // Nothing is cut off sideways; what does not fit in height scrolls.
-    QVERIFY2(shown->widget()->minimumSizeHint().width() <= shown->viewport()->width(),
-             qPrintable(shown->objectName() + QStringLiteral(" %1 > %2")
-                                                     .arg(shown->widget()->minimumSizeHint().width())
-                                                     .arg(shown->viewport()->width())));
-    QSet<QWidget*> labelled;
-    for (QLabel* label : shown->widget()->findChildren<QLabel*>())
-      if (label->buddy()) labelled.insert(label->buddy());
-    for (QWidget* child : shown->widget()->findChildren<QWidget*>()) {
-      if (child->isHidden() || child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")) ||
-          child->objectName().endsWith(QLatin1String("Inner")))
-        continue;
-      const auto* button = qobject_cast<QAbstractButton*>(child);
-      const bool named = !child->accessibleName().isEmpty() || labelled.contains(child) ||
-                         qobject_cast<QLabel*>(child) || (button && !button->text().isEmpty()) ||
-                         (button && !button->toolTip().isEmpty());
-      QVERIFY2(named, qPrintable(child->objectName()));
-    }
+    // Nothing is cut off sideways (what does not fit in height scrolls), every control named.
+    const QString problem = PanelProblem(shown);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
   }
 }
 
