@@ -5,6 +5,7 @@
 
 #include "model/json_reader.h"
 #include "model/json_writer.h"
+#include "model/record_reader.h"
 #include "shell/file_ops.h"
 
 static_assert(sizeof(kDataFilePrefix) - 1 == 24, "the reader skips exactly the prefix");
@@ -45,13 +46,13 @@ bool WriteDataFile(const TktUserMap& map, bool compact, const QString& path, QSt
 
 std::unique_ptr<TktUserMap> UserMapFromJson(const char* data, size_t size, QString* error,
                                             bool* readNothing) {
-  auto map = std::make_unique<TktUserMap>();
-  TktJsonDocument doc;
+  std::unique_ptr<TktUserMap> map;
+  const TktTextLoad load = ReadUserMapText(data, size, map);
   // Text that is not JSON, or not an object, leaves the document at its defaults.
-  const bool readable = doc.Parse(data, size) && doc.IsObject();
+  const bool readable = load == TktTextLoad::WrongType || load == TktTextLoad::Ok;
   if (readNothing) *readNothing = !readable;
-  if (!readable) return map;
-  if (!map->LoadFromJson(doc.Root())) {
+  if (!readable) return std::make_unique<TktUserMap>();
+  if (load == TktTextLoad::WrongType) {
     if (error) *error = QStringLiteral("The map document holds a member of the wrong type.");
     return nullptr;
   }

@@ -18,9 +18,16 @@
 //   explicit T(int id);                          int Id;
 //   static constexpr const char* kListMember;    the list's member name in its owner's object
 //   bool LoadFields(const TktJsonValue& own);    applies the members of its own object
+//   (and a member table in model/record_rules.cpp, for lists that are read)
 //   void SaveToJson(TktJsonWriter& list) const;  adds "<id>":{...} to the open list object
 //   QString ToScriptText() const;                "\"<id>\":{...}" (only if the list's is used)
 // and is copyable (Assign copies every field, the id included).
+template <class T>
+class TktItemList;
+// Reads a list member (model/record_rules.cpp, for the document's item types).
+template <class T>
+bool LoadJsonItemList(TktItemList<T>& list, const TktJsonValue& owner);
+
 template <class T>
 class TktItemList {
  public:
@@ -95,38 +102,14 @@ class TktItemList {
     for (const auto& item : source.m_items) m_items.push_back(std::make_unique<T>(*item));
   }
 
-  // Reads the list member of `owner`. Members are applied in document order; their names must be
-  // decimal integers. Items already present are updated in place, new ids are appended. Of two
-  // members naming the same id, the first is the one read. False when the load must fail.
-  bool LoadFromJson(const TktJsonValue& owner) {
-    const TktJsonValue* list = FindJsonMember(owner, T::kListMember);
-    if (!list) return true;
-    if (!list->IsObject()) return false;
-    // Position of each id and whether its member was applied; a plain scan per member would
-    // make large lists quadratic.
-    IdIndex index(m_items.size() + list->MemberCount());
-    for (size_t i = 0; i < m_items.size(); ++i) index.Slot(m_items[i]->Id).position = i;
-    char canonical[16];
-    for (auto it = list->MemberBegin(); it != list->MemberEnd(); ++it) {
-      const std::string_view name(it->name.GetString(), it->name.GetStringLength());
-      int id = 0;
-      if (!ParseDecimalId(name, id)) return false;
-      auto& entry = index.Slot(id);
-      if (entry.position == IdIndex::kNone) {
-        entry.position = m_items.size();
-        append(id);
-      }
-      if (entry.applied) continue;
-      // The item reads the member spelled as its id ("12", not "012" or "+12").
-      const auto end = std::to_chars(canonical, canonical + sizeof canonical, id).ptr;
-      const std::string_view spelled(canonical, size_t(end - canonical));
-      const TktJsonValue* own = name == spelled ? &it->value : FindJsonMember(*list, spelled);
-      if (!own) continue;
-      entry.applied = true;
-      if (!own->IsObject() || !m_items[entry.position]->LoadFields(*own)) return false;
-    }
-    return true;
-  }
+  // Reads the list member of `owner` (its name is T::kListMember). Members are applied in
+  // document order; their names must be decimal integers. Items already present are updated in
+  // place, new ids are appended. Of two members naming the same id, the first is the one read.
+  // False when the load must fail.
+  bool LoadFromJson(const TktJsonValue& owner) { return LoadJsonItemList(*this, owner); }
+
+  // For readers: appends an item with its defaults; the caller knows `id` is not in the list.
+  T& AppendNew(int id) { return append(id); }
 
   // Adds the list member to the open object: one member per item, in list order.
   void SaveToJson(TktJsonWriter& w) const {
@@ -210,38 +193,6 @@ class TktItemList {
     m_index.reserve(m_items.size());
     for (size_t i = 0; i < m_items.size(); ++i) m_index.emplace(m_items[i]->Id, i);
   }
-
-  // Open-addressing table from id to list position, sized once for a load.
-  class IdIndex {
-   public:
-    static constexpr size_t kNone = size_t(-1);
-    struct Entry {
-      int id = 0;
-      bool used = false;
-      bool applied = false;
-      size_t position = kNone;
-    };
-    explicit IdIndex(size_t count) {
-      size_t capacity = 16;
-      while (capacity < count * 2) capacity *= 2;
-      m_entries.resize(capacity);
-    }
-    // The entry of `id`, created empty when absent.
-    Entry& Slot(int id) {
-      const size_t mask = m_entries.size() - 1;
-      size_t i = (std::uint32_t(id) * 2654435769u) & mask;
-      while (m_entries[i].used && m_entries[i].id != id) i = (i + 1) & mask;
-      Entry& e = m_entries[i];
-      if (!e.used) {
-        e.used = true;
-        e.id = id;
-      }
-      return e;
-    }
-
-   private:
-    std::vector<Entry> m_entries;
-  };
 
   std::vector<std::unique_ptr<T>> m_items;
   // id -> position, filled on the first lookup in a large list; a cache, never copied.

@@ -17,11 +17,7 @@ constexpr unsigned kParseFlags = rapidjson::kParseStopWhenDoneFlag |
 constexpr double kMaxReal = std::numeric_limits<double>::max();
 
 // The document holds finite numbers only.
-double finiteNumber(const TktJsonValue& v) {
-  const double d = v.GetDouble();
-  if (std::isnan(d)) return 0;
-  return std::clamp(d, -kMaxReal, kMaxReal);
-}
+double finiteNumber(const TktJsonValue& v) { return TktJsonNumber::Of(v).ToReal(); }
 
 std::string_view stringView(const TktJsonValue& v) {
   return std::string_view(v.GetString(), v.GetStringLength());
@@ -47,25 +43,17 @@ class NumberConvertingHandler {
   bool EndArray(rapidjson::SizeType n) { return m_doc.EndArray(n); }
 
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-    const std::string_view text(s, n);
-    // Integers that fit 64 bits stay integers, as RapidJSON itself keeps them.
-    if (text.find_first_of(".eE") == std::string_view::npos) {
-      if (text.front() == '-') {
-        int64_t i = 0;
-        const auto r = std::from_chars(text.data(), text.data() + text.size(), i);
-        if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return m_doc.Int64(i);
-      } else {
-        uint64_t u = 0;
-        const auto r = std::from_chars(text.data(), text.data() + text.size(), u);
-        if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return m_doc.Uint64(u);
-      }
-    }
-    double d = 0;
-    if (!ReadJsonNumber(text, d)) {
+    TktJsonNumber number;
+    if (!ReadJsonNumberText(std::string_view(s, n), number)) {
       m_tooLarge = true;
       return false;
     }
-    return m_doc.Double(d);
+    switch (number.kind) {
+      case TktJsonNumber::Signed: return m_doc.Int64(number.i);
+      case TktJsonNumber::Unsigned: return m_doc.Uint64(number.u);
+      case TktJsonNumber::Real: break;
+    }
+    return m_doc.Double(number.d);
   }
 
   bool TooLarge() const { return m_tooLarge; }
@@ -98,11 +86,8 @@ size_t NumberTokenLength(const char* text, size_t size, size_t at) {
   return i - at;
 }
 
-// RapidJSON refuses some valid numbers while scanning them, before their text is handed over
-// (zero with an exponent past 308, integers of more than 308 digits). This rewrites every
-// number with an exponent or a long text that lies within the double range as its shortest
-// exact form, padded with blanks, so that the scanner takes it. Texts inside strings stay as
-// they are. True when anything was rewritten.
+}  // namespace
+
 bool ShortenLongNumbers(std::vector<char>& text) {
   bool changed = false;
   char* const data = text.data();
@@ -141,7 +126,82 @@ bool ShortenLongNumbers(std::vector<char>& text) {
   }
   return changed;
 }
-}  // namespace
+
+TktJsonNumber TktJsonNumber::Of(const TktJsonValue& v) {
+  TktJsonNumber n;
+  if (v.IsInt64()) {
+    n.i = v.GetInt64();
+  } else if (v.IsUint64()) {
+    n.kind = Unsigned;
+    n.u = v.GetUint64();
+  } else {
+    n.kind = Real;
+    n.d = v.GetDouble();
+  }
+  return n;
+}
+
+double TktJsonNumber::ToReal() const {
+  switch (kind) {
+    case Signed: return double(i);
+    case Unsigned: return double(u);
+    case Real: break;
+  }
+  if (std::isnan(d)) return 0;
+  return std::clamp(d, -kMaxReal, kMaxReal);
+}
+
+long long TktJsonNumber::ToInt64() const {
+  if (kind == Signed) return i;
+  if (kind == Unsigned && u <= uint64_t(std::numeric_limits<long long>::max())) return (long long)u;
+  const double r = std::nearbyint(ToReal());
+  if (r >= 9.2233720368547758e18) return std::numeric_limits<long long>::max();
+  if (r <= -9.2233720368547758e18) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(r);
+}
+
+int TktJsonNumber::ToInt() const {
+  const long long v = ToInt64();
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return int(v);
+}
+
+bool ReadJsonNumberText(std::string_view text, TktJsonNumber& number) {
+  // Integers that fit 64 bits stay integers, as RapidJSON itself keeps them.
+  const char* const first = text.data();
+  const char* const last = first + text.size();
+  if (text.find_first_of(".eE") == std::string_view::npos) {
+    if (text.front() == '-') {
+      const auto r = std::from_chars(first, last, number.i);
+      if (r.ec == std::errc() && r.ptr == last) {
+        number.kind = TktJsonNumber::Signed;
+        return true;
+      }
+    } else {
+      const auto r = std::from_chars(first, last, number.u);
+      if (r.ec == std::errc() && r.ptr == last) {
+        // As RapidJSON's tree holds them: what fits the signed range reads as signed.
+        if (number.u <= uint64_t(std::numeric_limits<long long>::max())) {
+          number.kind = TktJsonNumber::Signed;
+          number.i = (long long)number.u;
+        } else {
+          number.kind = TktJsonNumber::Unsigned;
+        }
+        return true;
+      }
+    }
+  }
+  number.kind = TktJsonNumber::Real;
+  return ReadJsonNumber(text, number.d);
+}
+
+std::string_view WithoutByteOrderMark(const char* data, size_t size) {
+  if (size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
+      static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF)
+    return std::string_view(data + 3, size - 3);
+  return std::string_view(data, size);
+}
 
 bool ReadJsonNumber(std::string_view text, double& value) {
   const char* const first = text.data();
@@ -194,11 +254,9 @@ TktJsonDocument::TktJsonDocument() : m_doc(std::make_unique<rapidjson::Document>
 TktJsonDocument::~TktJsonDocument() = default;
 
 bool TktJsonDocument::Parse(const char* data, size_t size) {
-  if (size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
-      static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF) {
-    data += 3;
-    size -= 3;
-  }
+  const std::string_view text = WithoutByteOrderMark(data, size);
+  data = text.data();
+  size = text.size();
   // Parsing a private copy in place leaves decoded strings inside the copy instead of
   // allocating each one again, which makes reading large documents markedly faster.
   // Room for the terminating zero parseText adds, so that adding it copies nothing.
@@ -270,29 +328,50 @@ QString JsonString(const TktJsonValue& value) {
   return QString::fromUtf8(value.GetString(), qsizetype(value.GetStringLength()));
 }
 
+void AssignJsonText(QString& field, std::string_view utf8) {
+  // An ASCII text equal to the field (most fonts and words are their defaults) keeps sharing
+  // the field's storage and allocates nothing.
+  if (field.size() == qsizetype(utf8.size())) {
+    const char16_t* held = reinterpret_cast<const char16_t*>(field.constData());
+    size_t i = 0;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80 && held[i] == char16_t(utf8[i])) ++i;
+    if (i == utf8.size()) return;
+  }
+  field = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+TColor JsonColorText(std::string_view s) {
+  // Colour texts are ASCII; bytes are then characters and need no conversion.
+  if (s.size() >= 7 && std::all_of(s.begin(), s.begin() + 7, [](char c) { return c > 0; })) {
+    auto hex = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      return 0;  // not a digit: counts 0 and keeps its place
+    };
+    return RGBColor(hex(s[1]) * 16 + hex(s[2]), hex(s[3]) * 16 + hex(s[4]),
+                    hex(s[5]) * 16 + hex(s[6]));
+  }
+  return TextToColor(QString::fromUtf8(s.data(), qsizetype(s.size())));
+}
+
 bool JsonNumberToInt64(const TktJsonValue& value, long long& out) {
   if (value.IsBool()) {
     out = value.GetBool() ? 1 : 0;
     return true;
   }
   if (!value.IsNumber()) return false;
-  if (value.IsInt64()) {
-    out = value.GetInt64();
-    return true;
-  }
-  const double d = std::nearbyint(finiteNumber(value));
-  if (d >= 9.2233720368547758e18) out = std::numeric_limits<long long>::max();
-  else if (d <= -9.2233720368547758e18) out = std::numeric_limits<long long>::min();
-  else out = static_cast<long long>(d);
+  out = TktJsonNumber::Of(value).ToInt64();
   return true;
 }
 
 bool JsonNumberToInt(const TktJsonValue& value, int& out) {
-  long long v = 0;
-  if (!JsonNumberToInt64(value, v)) return false;
-  if (v > std::numeric_limits<int>::max()) v = std::numeric_limits<int>::max();
-  if (v < std::numeric_limits<int>::min()) v = std::numeric_limits<int>::min();
-  out = int(v);
+  if (value.IsBool()) {
+    out = value.GetBool() ? 1 : 0;
+    return true;
+  }
+  if (!value.IsNumber()) return false;
+  out = TktJsonNumber::Of(value).ToInt();
   return true;
 }
 
@@ -333,28 +412,13 @@ TktJsonFields& TktJsonFields::Text(std::string_view name, QString& field) {
     Fail();
     return *this;
   }
-  QString s = JsonString(*v);
-  // Keeping an equal value keeps sharing the default's storage (most fonts and words are).
-  if (s != field) field = std::move(s);
+  AssignJsonText(field, stringView(*v));
   return *this;
 }
 
 TktJsonFields& TktJsonFields::Color(std::string_view name, TColor& field) {
   std::string_view s;
-  if (!String(name, s)) return *this;
-  // Colour texts are ASCII; bytes are then characters and need no conversion.
-  if (s.size() >= 7 && std::all_of(s.begin(), s.begin() + 7, [](char c) { return c > 0; })) {
-    auto hex = [](char c) {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      return 0;  // not a digit: counts 0 and keeps its place
-    };
-    field = RGBColor(hex(s[1]) * 16 + hex(s[2]), hex(s[3]) * 16 + hex(s[4]),
-                     hex(s[5]) * 16 + hex(s[6]));
-  } else {
-    field = TextToColor(QString::fromUtf8(s.data(), qsizetype(s.size())));
-  }
+  if (String(name, s)) field = JsonColorText(s);
   return *this;
 }
 

@@ -52,10 +52,42 @@ class TktJsonDocument {
 // largest double of their sign. False from 1e309 up (and for text that is not a number).
 bool ReadJsonNumber(std::string_view text, double& value);
 
+// A JSON number as the reader holds it: integers that fit 64 bits exactly, every other number
+// as its nearest double.
+struct TktJsonNumber {
+  enum Kind : unsigned char { Signed, Unsigned, Real };
+  Kind kind = Signed;
+  long long i = 0;           // Signed
+  unsigned long long u = 0;  // Unsigned (non-negative integers)
+  double d = 0;              // Real
+
+  static TktJsonNumber Of(const TktJsonValue& number);  // `number` must be a number
+  // Rounded to the nearest integer and limited to the range.
+  long long ToInt64() const;
+  int ToInt() const;
+  // As a finite double (magnitudes past the range give the largest double).
+  double ToReal() const;
+};
+// The number of a JSON number's text; false from 1e309 up (the text is not readable then).
+bool ReadJsonNumberText(std::string_view text, TktJsonNumber& number);
+
+// The text without a leading UTF-8 byte-order mark.
+std::string_view WithoutByteOrderMark(const char* data, size_t size);
+// RapidJSON's scanner refuses some valid numbers before handing their text over (zero with an
+// exponent past 308, integers of more than 308 digits). Rewrites every number with an exponent
+// or a long text that lies within the double range as its shortest exact form, padded with
+// blanks; texts inside strings stay. True when anything was rewritten.
+bool ShortenLongNumbers(std::vector<char>& text);
+
 // First member of `object` called `name`, or nullptr (also when `object` is not an object).
 const TktJsonValue* FindJsonMember(const TktJsonValue& object, std::string_view name);
 // A JSON string as a QString.
 QString JsonString(const TktJsonValue& value);
+// A string member's UTF-8 text into a text field (invalid UTF-8 as U+FFFD); an equal text
+// leaves the field, and its storage, as it is.
+void AssignJsonText(QString& field, std::string_view utf8);
+// A colour text "#RRGGBB" (any case; a non-digit counts 0 and keeps its place).
+TColor JsonColorText(std::string_view text);
 
 // Reads the members of one JSON object into fields, by value kind. A member that is absent
 // leaves the field as it is; a member of the wrong JSON type marks the reader failed, and every

@@ -6,14 +6,6 @@
 
 namespace {
 
-template <class Item>
-bool loadFromList(Item& item, const TktJsonValue& list) {
-  const TktJsonValue* own = FindItemMember(list, item.Id);
-  if (!own) return true;
-  if (!own->IsObject()) return false;
-  return item.LoadFields(*own);
-}
-
 void beginItem(TktJsonWriter& w, int id) {
   char buf[16];
   const char* end = std::to_chars(buf, buf + sizeof buf, id).ptr;
@@ -25,13 +17,6 @@ QString listObject(const QString& items) { return QLatin1Char('{') + items + QLa
 }  // namespace
 
 // --- legend icon ---
-
-bool TktMapLegendIcon::LoadFromJson(const TktJsonValue& legend) {
-  TktJsonFields f(legend, "icon");
-  if (!f.Present()) return f.Ok();
-  f.PxReal("width", Width, 16).PxReal("height", Height, 16);
-  return f.Ok();
-}
 
 void TktMapLegendIcon::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject("icon");
@@ -45,23 +30,6 @@ QString TktMapLegendIcon::ToScriptText() const {
 }
 
 // --- legend key ---
-
-bool TktMapLegendKeyItem::LoadFromJson(const TktJsonValue& list) {
-  return loadFromList(*this, list);
-}
-
-bool TktMapLegendKeyItem::LoadFields(const TktJsonValue& own) {
-  TktJsonFields f(own);
-  // The kind just read decides which members follow.
-  f.Integer("type", Type).Text("text", Text);
-  switch (Type) {
-    case kKeyIcon: f.Text("image", Image); break;
-    case kKeyBox: f.Color("fill", Fill).Real("opacity", Opacity); break;
-    case kKeyLine: f.Color("stroke", Stroke).Real("opacity", Opacity); break;
-    default: break;
-  }
-  return f.Ok();
-}
 
 void TktMapLegendKeyItem::SaveToJson(TktJsonWriter& w) const {
   beginItem(w, Id);
@@ -96,20 +64,6 @@ QString TktMapLegendKeyItem::ToScriptText() const {
 
 // --- legend ---
 
-bool TktMapLegendItem::LoadFromJson(const TktJsonValue& list) { return loadFromList(*this, list); }
-
-bool TktMapLegendItem::LoadFields(const TktJsonValue& own) {
-  TktJsonFields f(own);
-  f.Integer("categoryid", CategoryId).Text("name", Name);
-  if (f.Ok()) f.Merge(Style.LoadFromJson(own));
-  if (f.Ok()) f.Merge(Icon.LoadFromJson(own));
-  f.Integer("columnsPerRow", ColumnsPerRow)
-      .PxInt("columnWidth", ColumnWidth, 100)
-      .Integer("anchor", Anchor);
-  if (f.Ok()) f.Merge(Items.LoadFromJson(own));
-  return f.Ok();
-}
-
 void TktMapLegendItem::SaveToJson(TktJsonWriter& w) const {
   beginItem(w, Id);
   w.Integer("categoryid", CategoryId);
@@ -138,14 +92,6 @@ QString TktMapLegendItem::ToScriptText() const {
 
 // --- category ---
 
-bool TktCategoryItem::LoadFromJson(const TktJsonValue& list) { return loadFromList(*this, list); }
-
-bool TktCategoryItem::LoadFields(const TktJsonValue& own) {
-  TktJsonFields f(own);
-  f.Text("name", Name);
-  return f.Ok();
-}
-
 void TktCategoryItem::SaveToJson(TktJsonWriter& w) const {
   beginItem(w, Id);
   w.Text("name", Name);
@@ -157,17 +103,6 @@ QString TktCategoryItem::ToScriptText() const {
 }
 
 // --- category legend entry ---
-
-bool TktCategoryLegendKeyItem::LoadFromJson(const TktJsonValue& list) {
-  return loadFromList(*this, list);
-}
-
-bool TktCategoryLegendKeyItem::LoadFields(const TktJsonValue& own) {
-  TktJsonFields f(own);
-  f.Integer("type", Type).Text("text", Text);
-  if (Type == kEntryCategory) f.Integer("categoryid", CategoryId).Flag("checked", Checked);
-  return f.Ok();
-}
 
 void TktCategoryLegendKeyItem::SaveToJson(TktJsonWriter& w) const {
   beginItem(w, Id);
@@ -188,19 +123,6 @@ QString TktCategoryLegendKeyItem::ToScriptText() const {
 }
 
 // --- category legend ---
-
-bool TktCategoryLegend::LoadFromJson(const TktJsonValue& map) {
-  TktJsonFields f(map, "categorylegend");
-  if (!f.Present()) return f.Ok();
-  f.Integer("mode", Mode).Flag("enable", Enable);
-  if (f.Ok()) f.Merge(Style.LoadFromJson(f.Object()));
-  f.Integer("columnsPerRow", ColumnsPerRow)
-      .PxInt("columnWidth", ColumnWidth, 100)
-      .Integer("anchor", Anchor);
-  if (f.Ok()) f.Merge(CategoryItems.LoadFromJson(f.Object()));
-  if (f.Ok()) f.Merge(Items.LoadFromJson(f.Object()));
-  return f.Ok();
-}
 
 void TktCategoryLegend::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject("categorylegend");

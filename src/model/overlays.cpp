@@ -20,14 +20,6 @@ const std::array<TktOverlayKindInfo, 8> kKinds = {{
 }};
 
 // Runs `read` on the item's own member of the list object, if there is one.
-template <class Item>
-bool loadFromList(Item& item, const TktJsonValue& list) {
-  const TktJsonValue* own = FindItemMember(list, item.Id);
-  if (!own) return true;
-  if (!own->IsObject()) return false;
-  return item.LoadFields(*own);
-}
-
 void beginItem(TktJsonWriter& w, int id) {
   char buf[16];
   const char* end = std::to_chars(buf, buf + sizeof buf, id).ptr;
@@ -62,10 +54,6 @@ void TktLinkFields::WriteLinks(TktJsonWriter& w) const {
   if (!Infobox.isEmpty()) w.Text("infobox", Infobox);
 }
 
-void TktLinkFields::ReadLinks(TktJsonFields& f) {
-  f.Text("link", Link).Text("link_target", LinkTarget).Text("infobox", Infobox);
-}
-
 QString TktLinkFields::LinksScriptText() const {
   QString s;
   if (!Link.isEmpty()) {
@@ -78,18 +66,6 @@ QString TktLinkFields::LinksScriptText() const {
 }
 
 // --- marker icon and labels ---
-
-bool TktMarkerIcon::LoadFromJson(const TktJsonValue& item) {
-  TktJsonFields f(item, "icon");
-  if (!f.Present()) return f.Ok();
-  f.Text("type", Type)
-      .Text("path", Path)
-      .PxReal("width", Width)
-      .PxReal("height", Height)
-      .PxReal("anchorx", AnchorX)
-      .PxReal("anchory", AnchorY);
-  return f.Ok();
-}
 
 void TktMarkerIcon::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject("icon");
@@ -113,17 +89,6 @@ QString TktMarkerIcon::ToScriptText() const {
       .Result();
 }
 
-bool TktMarkerLabel::LoadFromJson(const TktJsonValue& item) {
-  TktJsonFields f(item, "label");
-  if (!f.Present()) return f.Ok();
-  f.Text("text", Text)
-      .Word("position", Position, LabelPositionWords())
-      .PxReal("offsetX", OffsetX)
-      .PxReal("offsetY", OffsetY);
-  if (f.Ok()) f.Merge(Style.LoadFromJson(f.Object()));
-  return f.Ok();
-}
-
 void TktMarkerLabel::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject("label");
   w.Text("text", Text);
@@ -144,14 +109,6 @@ QString TktMarkerLabel::ToScriptText() const {
       .Result();
 }
 
-bool TktMapLabel::LoadFromJson(const TktJsonValue& item) {
-  TktJsonFields f(item, "label");
-  if (!f.Present()) return f.Ok();
-  f.Text("text", Text);
-  if (f.Ok()) f.Merge(Style.LoadFromJson(f.Object()));
-  return f.Ok();
-}
-
 void TktMapLabel::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject("label");
   w.Text("text", Text);
@@ -164,17 +121,6 @@ QString TktMapLabel::ToScriptText() const {
 }
 
 // --- marker ---
-
-bool TktMarkerItem::LoadFromJson(const TktJsonValue& list) { return loadFromList(*this, list); }
-
-bool TktMarkerItem::LoadFields(const TktJsonValue& own) {
-  TktJsonFields f(own);
-  f.Integer("categoryid", CategoryId).Real("y", Y).Real("x", X).Text("name", Name);
-  if (f.Ok()) f.Merge(Icon.LoadFromJson(own));
-  if (f.Ok()) f.Merge(Label.LoadFromJson(own));
-  ReadLinks(f);
-  return f.Ok();
-}
 
 void TktMarkerItem::SaveToJson(TktJsonWriter& w) const {
   beginItem(w, Id);
@@ -203,15 +149,6 @@ QString TktMarkerItem::ToScriptText() const {
 
 // --- map label ---
 
-bool TktMapLabelItem::LoadFromJson(const TktJsonValue& list) { return loadFromList(*this, list); }
-
-bool TktMapLabelItem::LoadFields(const TktJsonValue& own) {
-  TktJsonFields f(own);
-  f.Integer("categoryid", CategoryId).Real("y", Y).Real("x", X).Text("name", Name);
-  if (f.Ok()) f.Merge(Label.LoadFromJson(own));
-  return f.Ok();
-}
-
 void TktMapLabelItem::SaveToJson(TktJsonWriter& w) const {
   beginItem(w, Id);
   w.Integer("categoryid", CategoryId);
@@ -233,26 +170,6 @@ QString TktMapLabelItem::ToScriptText() const {
 }
 
 // --- shapes ---
-
-template <class Row>
-bool TktShapeItem<Row>::LoadFromJson(const TktJsonValue& list) {
-  return loadFromList(*this, list);
-}
-
-template <class Row>
-bool TktShapeItem<Row>::LoadFields(const TktJsonValue& own) {
-  TktJsonFields f(own);
-  f.Integer("categoryid", this->CategoryId).Text("name", this->Name).Text("points", Points);
-  if constexpr (Row::kHasFill) {
-    f.Color("fill", this->Fill)
-        .Real("fillOpacity", this->FillOpacity)
-        .Color("fillHighlight", this->FillHighlight)
-        .Real("fillHighlightOpacity", this->FillHighlightOpacity);
-  }
-  if (f.Ok()) f.Merge(Style.LoadFromJson(own));
-  this->ReadLinks(f);
-  return f.Ok();
-}
 
 template <class Row>
 void TktShapeItem<Row>::SaveToJson(TktJsonWriter& w) const {

@@ -47,7 +47,6 @@ struct TktLinkFields {
   QString Infobox;  // infobox HTML, empty for none
 
   void WriteLinks(TktJsonWriter& w) const;
-  void ReadLinks(TktJsonFields& f);
   QString LinksScriptText() const;  // ",\"link\":..." etc., empty when nothing is set
   bool operator==(const TktLinkFields&) const = default;
 };

@@ -6,46 +6,7 @@ namespace {
 constexpr const char* kStyle = "style";
 }
 
-bool LoadBoxShadow(TktJsonFields& style, TktBoxShadow& shadow) {
-  std::string_view text;
-  if (style.String("boxShadow", text))
-    shadow.ReadCssText(QString::fromUtf8(text.data(), qsizetype(text.size())));
-  return style.Ok();
-}
-
 // --- infobox style ---
-
-bool TktInfoboxStyle::LoadFromJson(const TktJsonValue& parent) {
-  TktJsonFields f(parent, kStyle);
-  if (!f.Present()) return f.Ok();
-  f.Color("backgroundColor", BackgroundColor);
-  if (f.Find("width")) {
-    f.PxInt("width", Width, 0);
-    AutoWidth = false;
-  } else {
-    AutoWidth = true;
-  }
-  if (f.Find("height")) {
-    f.PxInt("height", Height, 0);
-    AutoHeight = false;
-  } else {
-    AutoHeight = true;
-  }
-  f.PxInt("padding", Padding, 0)
-      .Color("borderColor", BorderColor)
-      .PxInt("borderWidth", BorderWidth, 1)
-      .Word("borderStyle", BorderStyle, BorderStyleWords())
-      .PxInt("borderRadius", BorderRadius, 5)
-      .Real("opacity", Opacity)
-      .PxInt("fontSize", FontSize, 12)
-      .Text("fontFamily", FontFamily)
-      .Color("color", FontColor)
-      .Word("wordWrap", WordWrap, WordWrapWords())
-      .Word("overflow", Overflow, OverflowWords());
-  LoadBoxShadow(f, BoxShadow);
-  f.Integer("sensitivity", Sensitivity);
-  return f.Ok();
-}
 
 void TktInfoboxStyle::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject(kStyle);
@@ -70,24 +31,6 @@ void TktInfoboxStyle::SaveToJson(TktJsonWriter& w) const {
 
 // --- container box style ---
 
-bool TktDivStyle::LoadFromJson(const TktJsonValue& parent) {
-  TktJsonFields f(parent, kStyle);
-  if (!f.Present()) return f.Ok();
-  f.PxInt("width", Width, 0)
-      .PxInt("height", Height, 0)
-      .Color("backgroundColor", BackgroundColor)
-      .Text("backgroundImage", BackgroundImage)
-      .Text("backgroundPosition", BackgroundPosition)
-      .Text("backgroundRepeat", BackgroundRepeat)
-      .Text("backgroundSize", BackgroundSize)
-      .PxInt("borderWidth", BorderWidth, 0)
-      .Word("borderStyle", BorderStyle, BorderStyleWords())
-      .Color("borderColor", BorderColor)
-      .Real("opacity", Opacity);
-  LoadBoxShadow(f, BoxShadow);
-  return f.Ok();
-}
-
 void TktDivStyle::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject(kStyle);
   w.Color("backgroundColor", BackgroundColor);
@@ -106,23 +49,6 @@ void TktDivStyle::SaveToJson(TktJsonWriter& w) const {
 }
 
 // --- legend box style ---
-
-bool TktLegendBoxStyle::LoadFromJson(const TktJsonValue& parent) {
-  TktJsonFields f(parent, kStyle);
-  if (!f.Present()) return f.Ok();
-  f.Color("backgroundColor", BackgroundColor)
-      .PxInt("padding", Padding, 0)
-      .Color("borderColor", BorderColor)
-      .PxInt("borderWidth", BorderWidth, 1)
-      .Word("borderStyle", BorderStyle, BorderStyleWords())
-      .PxInt("borderRadius", BorderRadius, 5)
-      .Real("opacity", Opacity)
-      .PxInt("fontSize", FontSize, 12)
-      .Text("fontFamily", FontFamily)
-      .Color("color", FontColor);
-  LoadBoxShadow(f, BoxShadow);
-  return f.Ok();
-}
 
 void TktLegendBoxStyle::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject(kStyle);
@@ -158,19 +84,6 @@ QString TktLegendBoxStyle::ToScriptText() const {
 
 // --- text styles ---
 
-bool TktTextStyle::LoadFromJson(const TktJsonValue& parent) {
-  TktJsonFields f(parent, kStyle);
-  if (!f.Present()) return f.Ok();
-  f.PxInt("fontSize", FontSize, 0)
-      .Color("fontColor", FontColor)
-      .Text("fontFamily", FontFamily)
-      .Text("fontStyle", FontStyle)
-      .Text("fontWeight", FontWeight)
-      .Color("shadowColor", ShadowColor)
-      .Real("shadowOpacity", ShadowOpacity);
-  return f.Ok();
-}
-
 void TktTextStyle::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject(kStyle);
   w.PxInt("fontSize", FontSize);
@@ -204,20 +117,6 @@ void TktOutlineStyle::writeStroke(TktJsonWriter& w) const {
   w.Text("strokeDasharray", StrokeDasharray);
 }
 
-bool TktOutlineStyle::readStroke(TktJsonFields& f) {
-  f.Color("stroke", Stroke)
-      .Real("strokeWidth", StrokeWidth)
-      .Real("strokeOpacity", StrokeOpacity)
-      .Text("strokeDasharray", StrokeDasharray);
-  return f.Ok();
-}
-
-bool TktOutlineStyle::LoadFromJson(const TktJsonValue& parent) {
-  TktJsonFields f(parent, kStyle);
-  if (!f.Present()) return f.Ok();
-  return readStroke(f);
-}
-
 void TktOutlineStyle::SaveToJson(TktJsonWriter& w) const {
   w.BeginObject(kStyle);
   writeStroke(w);
@@ -232,14 +131,6 @@ QString TktOutlineStyle::ToScriptText() const {
       .QuotedReal("strokeOpacity", StrokeOpacity)
       .Text("strokeDasharray", StrokeDasharray)
       .Result();
-}
-
-bool TktLineStyle::LoadFromJson(const TktJsonValue& parent) {
-  TktJsonFields f(parent, kStyle);
-  if (!f.Present()) return f.Ok();
-  readStroke(f);
-  f.Integer("arrowStartType", ArrowStartType).Integer("arrowEndType", ArrowEndType);
-  return f.Ok();
 }
 
 void TktLineStyle::SaveToJson(TktJsonWriter& w) const {

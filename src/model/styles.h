@@ -124,7 +124,6 @@ struct TktOutlineStyle {
 
  protected:
   void writeStroke(TktJsonWriter& w) const;
-  bool readStroke(TktJsonFields& f);
 };
 using TktMapPolyStyle = TktOutlineStyle;
 using TktMapRectStyle = TktOutlineStyle;
@@ -145,6 +144,3 @@ struct TktLineStyle : TktOutlineStyle {
 };
 using TktMapPathStyle = TktLineStyle;
 using TktMapCurveStyle = TktLineStyle;
-
-// Reads the "boxShadow" member of a style object into a shadow.
-bool LoadBoxShadow(TktJsonFields& style, TktBoxShadow& shadow);
