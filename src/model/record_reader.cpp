@@ -1,3 +1,10 @@
+// The text reader scans strings and blanks 16 bytes at a time (every x86-64 has SSE2). The
+// scanner reads whole aligned blocks, so the text it reads is followed by 16 zero bytes. Only
+// this file's reading of in-place text uses those paths.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
+
 #include "model/record_reader.h"
 
 #include <rapidjson/reader.h>
@@ -17,8 +24,10 @@ struct Scalar {
   std::string_view text;
 };
 
-// Item lists: id -> (item, whether its member was read), sized as the list grows. A plain scan
-// per member would make large lists quadratic.
+// Item lists: id -> (item, whether its member was read). While ids only grow, as the program
+// writes its lists, they are kept in order and a new id needs no lookup; the first id out of
+// order moves them into a hash table (a plain scan per member would make large lists
+// quadratic).
 class IdIndex {
  public:
   struct Entry {
@@ -29,11 +38,17 @@ class IdIndex {
   };
 
   void Reset() {
-    m_entries.assign(16, Entry{});
+    m_ordered.clear();
+    m_entries.clear();
     m_count = 0;
   }
-  // The entry of `id`, created empty when absent.
+  // The entry of `id`, created empty when absent. Valid until the next call.
   Entry& Slot(int id) {
+    if (m_entries.empty()) {
+      if (m_ordered.empty() || id > m_ordered.back().id) return m_ordered.emplace_back(Entry{id, true});
+      if (id == m_ordered.back().id) return m_ordered.back();
+      hash();
+    }
     if ((m_count + 1) * 2 > m_entries.size()) grow();
     Entry& e = find(id);
     if (!e.used) {
@@ -45,6 +60,13 @@ class IdIndex {
   }
 
  private:
+  void hash() {
+    m_entries.assign(16, Entry{});
+    while (m_ordered.size() * 2 > m_entries.size()) m_entries.resize(m_entries.size() * 2);
+    for (const Entry& e : m_ordered) find(e.id) = e;
+    m_count = m_ordered.size();
+    m_ordered.clear();
+  }
   Entry& find(int id) {
     const size_t mask = m_entries.size() - 1;
     size_t i = (std::uint32_t(id) * 2654435769u) & mask;
@@ -58,7 +80,8 @@ class IdIndex {
       if (e.used) find(e.id) = e;
   }
 
-  std::vector<Entry> m_entries;
+  std::vector<Entry> m_ordered;  // ascending ids, until the first one out of order
+  std::vector<Entry> m_entries;  // the hash table after that
   size_t m_count = 0;
 };
 
@@ -115,6 +138,7 @@ class Filler {
     f.list = m_next.list;
     f.record = m_next.record;
     f.seen = 0;
+    f.last = -1;
     f.held.clear();
     if (f.list) {
       f.index.Reset();
@@ -140,6 +164,7 @@ class Filler {
     const TktListRules* list = nullptr;
     void* record = nullptr;  // the record, or the list
     std::uint64_t seen = 0;  // rules whose member was met
+    int last = -1;           // rule of the previous member
     std::vector<Held> held;  // members read once the record is complete
     IdIndex index;           // lists
   };
@@ -149,14 +174,21 @@ class Filler {
     void* record;
   };
 
+  // The search starts after the rule of the previous member: tables list members in the order
+  // the program writes them, so the first comparison nearly always matches.
   Next recordKey(Frame& f, std::string_view name) {
     const TktMemberRule* rules = f.rules->rules;
     const int count = f.rules->count;
     const size_t size = name.size();
-    for (int i = 0; i < count; ++i) {
+    int i = f.last;
+    for (int tried = 0; tried < count; ++tried) {
+      if (++i == count) i = 0;
       const std::string_view n = rules[i].name;
-      if (n.size() != size || (size && (n[0] != name[0] || std::memcmp(n.data(), name.data(), size) != 0)))
-        continue;
+      if (n.size() != size) continue;
+      size_t k = 0;
+      while (k < size && n[k] == name[k]) ++k;
+      if (k != size) continue;
+      f.last = i;
       const std::uint64_t bit = std::uint64_t(1) << i;
       if (f.seen & bit) return Next::Skip;  // the first member of a name is the one read
       f.seen |= bit;
@@ -437,7 +469,7 @@ TktTextLoad LoadJsonText(const char* data, size_t size, const TktRecordRules& ru
   const std::string_view text = WithoutByteOrderMark(data, size);
   // The reader decodes strings in place, in a private copy; room for the terminating zero.
   std::vector<char> buffer;
-  buffer.reserve(text.size() + 1);
+  buffer.reserve(text.size() + 16);
   buffer.assign(text.begin(), text.end());
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
@@ -446,7 +478,7 @@ TktTextLoad LoadJsonText(const char* data, size_t size, const TktRecordRules& ru
       buffer.assign(text.begin(), text.end());
       if (!ShortenLongNumbers(buffer)) return TktTextLoad::Unreadable;
     }
-    buffer.push_back('\0');
+    buffer.insert(buffer.end(), 16, '\0');
     Filler fill;
     fill.Target(rules, fresh(context));
     TextSource source(fill);

@@ -37,13 +37,13 @@ constexpr TktRecordRules kInfoboxStyle = RecordRules(kInfoboxStyleRows);
 
 using DivStyle = TktRulesOf<TktDivStyle>;
 constexpr std::array kDivStyleRows{
-    DivStyle::PxInt<&TktDivStyle::Width>("width", 0),
-    DivStyle::PxInt<&TktDivStyle::Height>("height", 0),
     DivStyle::Color<&TktDivStyle::BackgroundColor>("backgroundColor"),
     DivStyle::Text<&TktDivStyle::BackgroundImage>("backgroundImage"),
     DivStyle::Text<&TktDivStyle::BackgroundPosition>("backgroundPosition"),
     DivStyle::Text<&TktDivStyle::BackgroundRepeat>("backgroundRepeat"),
     DivStyle::Text<&TktDivStyle::BackgroundSize>("backgroundSize"),
+    DivStyle::PxInt<&TktDivStyle::Width>("width", 0),
+    DivStyle::PxInt<&TktDivStyle::Height>("height", 0),
     DivStyle::PxInt<&TktDivStyle::BorderWidth>("borderWidth", 0),
     DivStyle::Word<&TktDivStyle::BorderStyle>("borderStyle", BorderStyleWords),
     DivStyle::Color<&TktDivStyle::BorderColor>("borderColor"),
@@ -183,29 +183,30 @@ struct ItemRules<TktMapLabelItem> {
   static constexpr TktRecordRules rules = RecordRules(kMapLabelItemRows);
 };
 
-// The shapes: their own members, the fill members of the area kinds, the links.
+// The shapes: their own members, the fill members of the area kinds, style and links.
 template <class Row>
 constexpr auto shapeRows() {
   using I = TktShapeItem<Row>;
   using R = TktRulesOf<I>;
   using S = std::conditional_t<std::is_same_v<typename I::StyleType, TktLineStyle>, TktLineStyle, TktOutlineStyle>;
-  const auto own = JoinRules(
-      std::array{
-          R::template Int<&I::CategoryId>("categoryid"),
-          R::template Text<&I::Name>("name"),
-          R::template Text<&I::Points>("points"),
-          R::template Record<&I::Style, S>("style", std::is_same_v<S, TktLineStyle> ? kLineStyle : kOutlineStyle),
-      },
+  constexpr std::array own{
+      R::template Int<&I::CategoryId>("categoryid"),
+      R::template Text<&I::Name>("name"),
+      R::template Text<&I::Points>("points"),
+  };
+  const auto styleAndLinks = JoinRules(
+      std::array{R::template Record<&I::Style, S>("style", std::is_same_v<S, TktLineStyle> ? kLineStyle : kOutlineStyle)},
       linkRows<I>());
   if constexpr (Row::kHasFill) {
-    return JoinRules(own, std::array{
-                              R::template Color<&I::Fill>("fill"),
-                              R::template Real<&I::FillOpacity>("fillOpacity"),
-                              R::template Color<&I::FillHighlight>("fillHighlight"),
-                              R::template Real<&I::FillHighlightOpacity>("fillHighlightOpacity"),
-                          });
+    constexpr std::array fill{
+        R::template Color<&I::Fill>("fill"),
+        R::template Real<&I::FillOpacity>("fillOpacity"),
+        R::template Color<&I::FillHighlight>("fillHighlight"),
+        R::template Real<&I::FillHighlightOpacity>("fillHighlightOpacity"),
+    };
+    return JoinRules(JoinRules(own, fill), styleAndLinks);
   } else {
-    return own;
+    return JoinRules(own, styleAndLinks);
   }
 }
 template <class Row>
@@ -235,8 +236,8 @@ constexpr std::array kLegendKeyRows{
     LegendKey::Text<&TktMapLegendKeyItem::Text>("text"),
     LegendKey::When(LegendKey::Text<&TktMapLegendKeyItem::Image>("image"), isIconKey),
     LegendKey::When(LegendKey::Color<&TktMapLegendKeyItem::Fill>("fill"), isBoxKey),
-    LegendKey::When(LegendKey::Color<&TktMapLegendKeyItem::Stroke>("stroke"), isLineKey),
     LegendKey::When(LegendKey::Real<&TktMapLegendKeyItem::Opacity>("opacity"), isBoxOrLineKey),
+    LegendKey::When(LegendKey::Color<&TktMapLegendKeyItem::Stroke>("stroke"), isLineKey),
 };
 template <>
 struct ItemRules<TktMapLegendKeyItem> {
