@@ -242,7 +242,9 @@ bool TktShapeItem<Row>::LoadFromJson(const TktJsonValue& list) {
 template <class Row>
 bool TktShapeItem<Row>::LoadFields(const TktJsonValue& own) {
   TktJsonFields f(own);
-  f.Integer("categoryid", this->CategoryId).Text("name", this->Name).Text("points", Points);
+  f.Integer("categoryid", this->CategoryId).Text("name", this->Name);
+  std::string_view points;
+  if (f.String("points", points)) Points = TktUtf8Text::FromUtf8(points);
   if constexpr (Row::kHasFill) {
     f.Color("fill", this->Fill)
         .Real("fillOpacity", this->FillOpacity)
@@ -259,7 +261,8 @@ void TktShapeItem<Row>::SaveToJson(TktJsonWriter& w) const {
   beginItem(w, this->Id);
   w.Integer("categoryid", this->CategoryId);
   w.Text("name", this->Name);
-  w.Text("points", Points);
+  w.Key("points");
+  w.StringValue(Points.View());
   if constexpr (Row::kHasFill) {
     w.Color("fill", this->Fill);
     w.Real("fillOpacity", this->FillOpacity);
