@@ -110,23 +110,70 @@ size_t heapBlock(const void* p) {
   return p ? malloc_usable_size(const_cast<void*>(p)) + sizeof(size_t) : 0;
 }
 size_t textBlock(const QString& text) { return heapBlock(const_cast<QString&>(text).data_ptr().d_ptr()); }
+size_t textBlock(const TktUtf8Text& text) {
+  return heapBlock(const_cast<QByteArray&>(text.Bytes()).data_ptr().d_ptr());
+}
+
+// Calls f(text, the same member of a new item) for each text member of an item besides points.
+template <class F>
+void forEachText(const TktMarkerItem& m, F&& f) {
+  static const TktMarkerItem d;
+  f(m.Name, d.Name);
+  f(m.Link, d.Link);
+  f(m.LinkTarget, d.LinkTarget);
+  f(m.Infobox, d.Infobox);
+  f(m.Icon.Type, d.Icon.Type);
+  f(m.Icon.Path, d.Icon.Path);
+  f(m.Label.Text, d.Label.Text);
+  f(m.Label.Style.FontFamily, d.Label.Style.FontFamily);
+  f(m.Label.Style.FontStyle, d.Label.Style.FontStyle);
+  f(m.Label.Style.FontWeight, d.Label.Style.FontWeight);
+}
+template <class Row, class F>
+void forEachText(const TktShapeItem<Row>& m, F&& f) {
+  static const TktShapeItem<Row> d;
+  f(m.Name, d.Name);
+  f(m.Link, d.Link);
+  f(m.LinkTarget, d.LinkTarget);
+  f(m.Infobox, d.Infobox);
+  f(m.Style.StrokeDasharray, d.Style.StrokeDasharray);
+}
+template <class Item, class F>
+void forEachText(const Item& m, F&& f) {
+  static const Item d;
+  f(m.Name, d.Name);
+}
 
 // Heap held by a loaded document (the parser's tree is gone by then) against the file size, and
-// where it goes: the item records themselves, the shapes' points texts, the rest (other texts,
-// list arrays).
+// where it goes: the item records themselves, the shapes' points texts, the items' other texts
+// (how many, how long, how many are empty or equal to their default and still have a block of
+// their own), and the rest (list arrays, legend keys, the document's own records).
 void BM_LoadedDocumentMemory(benchmark::State& state) {
   const std::string& text = CompactText();
   double held = 0, items = 0, points = 0, pointsChars = 0;
+  double texts = 0, textCount = 0, textUnits = 0, emptyBlocks = 0, defaultCopies = 0, recordCount = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const size_t before = mallinfo2().uordblks;
     auto map = UserMapFromJson(text.data(), text.size());
     const size_t after = mallinfo2().uordblks;
     held = double(after - before);
-    items = points = pointsChars = 0;
+    items = points = pointsChars = texts = textCount = textUnits = emptyBlocks = defaultCopies = 0;
+    recordCount = 0;
+    auto countText = [&](const QString& t, const QString& d) {
+      const size_t block = textBlock(t);
+      if (!block) return;
+      texts += double(block);
+      textCount += 1;
+      textUnits += double(t.size());
+      if (t.isEmpty()) emptyBlocks += 1;
+      if (t == d) defaultCopies += 1;
+    };
     map->Map.ForEachList([&](const auto& list) {
       for (const auto& item : list) {
         items += double(heapBlock(&item));
+        recordCount += 1;
+        forEachText(item, countText);
         if constexpr (requires { item.Points; }) {
           points += double(textBlock(item.Points));
           pointsChars += double(item.Points.size());
@@ -142,7 +189,13 @@ void BM_LoadedDocumentMemory(benchmark::State& state) {
   state.counters["item_records"] = items;
   state.counters["points_texts"] = points;
   state.counters["points_in_file"] = pointsChars;  // ASCII: one byte per character
-  state.counters["rest"] = held - items - points;
+  state.counters["item_texts"] = texts;
+  state.counters["item_text_blocks"] = textCount;
+  state.counters["item_text_units"] = textUnits;  // UTF-16 units, one per character here
+  state.counters["empty_text_blocks"] = emptyBlocks;
+  state.counters["default_text_copies"] = defaultCopies;
+  state.counters["records"] = recordCount;
+  state.counters["rest"] = held - items - points - texts;
 }
 BENCHMARK(BM_LoadedDocumentMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -183,8 +183,8 @@ void PlaceClipboardFiles(TktClipboardOverlays& pasted, const QString& projectFol
 }
 
 void OffsetOverlays(TktMap& lists, double dx, double dy) {
-  auto movePoints = [&](QString& points) {
-    QStringList vertices = points.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  auto movePoints = [&](TktUtf8Text& points) {
+    QStringList vertices = points.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (QString& v : vertices) {
       const int comma = v.indexOf(QLatin1Char(','));
       bool okY = false, okX = false;

@@ -19,7 +19,6 @@ const std::array<TktOverlayKindInfo, 8> kKinds = {{
      "selectMapCircles"},
 }};
 
-// Runs `read` on the item's own member of the list object, if there is one.
 void beginItem(TktJsonWriter& w, int id) {
   char buf[16];
   const char* end = std::to_chars(buf, buf + sizeof buf, id).ptr;
@@ -176,7 +175,8 @@ void TktShapeItem<Row>::SaveToJson(TktJsonWriter& w) const {
   beginItem(w, this->Id);
   w.Integer("categoryid", this->CategoryId);
   w.Text("name", this->Name);
-  w.Text("points", Points);
+  w.Key("points");
+  w.StringValue(Points.View());
   if constexpr (Row::kHasFill) {
     w.Color("fill", this->Fill);
     w.Real("fillOpacity", this->FillOpacity);

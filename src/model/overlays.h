@@ -7,6 +7,7 @@
 #include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "model/styles.h"
+#include "model/utf8_text.h"
 
 // The overlay items of the map and their lists. Every item reads and writes itself inside its
 // list's JSON object, under its id in decimal; LoadFromJson(list) finds that member,
@@ -153,7 +154,7 @@ struct TktShapeItem : TktOverlayCommon,
   static constexpr TktOverlayKind kKind = Row::kKind;
   static constexpr bool kHasFill = Row::kHasFill;
 
-  QString Points;
+  TktUtf8Text Points;  // UTF-8: the bulk of a large document
   StyleType Style;
 
   explicit TktShapeItem(int id = 0) { Id = id; }

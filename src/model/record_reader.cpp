@@ -256,6 +256,9 @@ class Filler {
       case TktRuleKind::Text:
         if (isString) AssignJsonText(*static_cast<QString*>(field), v.text);
         return isString;
+      case TktRuleKind::Utf8Text:
+        if (isString) *static_cast<TktUtf8Text*>(field) = TktUtf8Text::FromUtf8(v.text);
+        return isString;
       case TktRuleKind::Color:
         if (isString) *static_cast<TColor*>(field) = JsonColorText(v.text);
         return isString;

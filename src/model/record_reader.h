@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "model/json_reader.h"
+#include "model/utf8_text.h"
 #include "model/values.h"
 
 // The reading side of the document's records, driven by one member table per record. The same
@@ -25,6 +26,7 @@
 // How a member's JSON value becomes its field.
 enum class TktRuleKind : std::uint8_t {
   Text,          // string -> QString (UTF-8 decoded, invalid bytes as U+FFFD)
+  Utf8Text,      // string -> TktUtf8Text (the same text, held as UTF-8)
   Color,         // string "#RRGGBB" -> TColor
   PxInt,         // string "12px" -> int; unreadable text -> readDefault
   PxReal,        // string "12.5px" -> double; unreadable text -> readDefault
@@ -89,6 +91,7 @@ struct TktRulesOf {
   }
 
   template <auto M> static constexpr TktMemberRule Text(std::string_view n) { return row<M, TktRuleKind::Text, QString>(n); }
+  template <auto M> static constexpr TktMemberRule Utf8Text(std::string_view n) { return row<M, TktRuleKind::Utf8Text, TktUtf8Text>(n); }
   template <auto M> static constexpr TktMemberRule Color(std::string_view n) { return row<M, TktRuleKind::Color, TColor>(n); }
   template <auto M> static constexpr TktMemberRule PxInt(std::string_view n, int readDefault) { return row<M, TktRuleKind::PxInt, int>(n, nullptr, readDefault); }
   template <auto M> static constexpr TktMemberRule PxReal(std::string_view n, double readDefault = 0) { return row<M, TktRuleKind::PxReal, double>(n, nullptr, readDefault); }
