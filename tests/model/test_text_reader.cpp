@@ -210,6 +210,8 @@ TEST(TextReader, TruncatedAtEveryByteGivesTheDefaultDocument) {
   sizes.vertices = 2;
   sizes.categories = 1;
   const TktUserMap doc = sample::Generator(11).Document(sizes);
+  TktUserMap expected = doc;
+  expected.Map.ZoomSetting.Editing.EditingView = false;  // reading never sets it
   for (bool compact : {true, false}) {
     const std::string text = UserMapToJson(doc, compact);
     const size_t end = text.rfind('}') + 1;
@@ -222,7 +224,7 @@ TEST(TextReader, TruncatedAtEveryByteGivesTheDefaultDocument) {
     }
     auto whole = UserMapFromJson(text.data(), text.size());
     ASSERT_TRUE(whole);
-    EXPECT_EQ(*whole, doc);
+    EXPECT_TRUE(*whole == expected);
   }
 }
 
@@ -233,7 +235,8 @@ TEST(TextReader, DeepNestingInUnknownMembers) {
   std::string objects = R"({"map":{"marker":{"1":{"deep":)";
   for (size_t i = 0; i < depth; ++i) objects += "{\"a\":";
   objects += "1" + std::string(depth, '}') + R"(,"name":"n"}}},"title":"t"})";
-  for (const std::string* json : {&arrays, &objects}) {
+  const std::string* texts[] = {&arrays, &objects};
+  for (const std::string* json : texts) {
     for (auto read : {&fromText, &fromTree}) {
       const Read r = read(*json);
       ASSERT_EQ(r.outcome, Outcome::Loads);
