@@ -1,10 +1,3 @@
-// The text reader scans strings and blanks 16 bytes at a time (every x86-64 has SSE2). The
-// scanner reads whole aligned blocks, so the text it reads is followed by 16 zero bytes. Only
-// this file's reading of in-place text uses those paths.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
-
 #include "model/record_reader.h"
 
 #include <rapidjson/reader.h>
@@ -472,7 +465,7 @@ TktTextLoad LoadJsonText(const char* data, size_t size, const TktRecordRules& ru
   const std::string_view text = WithoutByteOrderMark(data, size);
   // The reader decodes strings in place, in a private copy; room for the terminating zero.
   std::vector<char> buffer;
-  buffer.reserve(text.size() + 16);
+  buffer.reserve(text.size() + 1);
   buffer.assign(text.begin(), text.end());
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
@@ -481,7 +474,7 @@ TktTextLoad LoadJsonText(const char* data, size_t size, const TktRecordRules& ru
       buffer.assign(text.begin(), text.end());
       if (!ShortenLongNumbers(buffer)) return TktTextLoad::Unreadable;
     }
-    buffer.insert(buffer.end(), 16, '\0');
+    buffer.push_back('\0');
     Filler fill;
     fill.Target(rules, fresh(context));
     TextSource source(fill);
