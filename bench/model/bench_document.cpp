@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <unordered_set>
+
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -160,9 +162,10 @@ void BM_LoadedDocumentMemory(benchmark::State& state) {
     held = double(after - before);
     items = points = pointsChars = texts = textCount = textUnits = emptyBlocks = defaultCopies = 0;
     recordCount = 0;
+    std::unordered_set<const void*> seen;  // a block shared by several items counts once
     auto countText = [&](const QString& t, const QString& d) {
       const size_t block = textBlock(t);
-      if (!block) return;
+      if (!block || !seen.insert(t.constData()).second) return;
       texts += double(block);
       textCount += 1;
       textUnits += double(t.size());
