@@ -344,4 +344,20 @@ class TfrmMain : public QMainWindow {
   // named actions and menus, found once (every page message refreshes the commands)
   QObject* NamedChild(const QString& objectName, const QMetaObject& type) const;
   mutable QHash<QString, QPointer<QObject>> m_namedChildren;
+
+  // What the command refreshes enable, resolved once: they run after every change of the document.
+  struct TktCommandWidgets {
+    QList<QPointer<QAction>> always, open;
+    QList<QPointer<QMenu>> openMenus;
+    std::array<QPointer<QAction>, 6> edit{};  // undo, redo, cut, copy, delete, paste
+    bool complete = false;
+  };
+  const TktCommandWidgets& CommandWidgets();
+  TktCommandWidgets m_commands;
+
+  // One pending request to scroll a side-bar list to an entry, run once the list has laid out.
+  void ScrollToEntryLater(TktKind kind, qint32 id);
+  class QTimer* m_scrollToEntry = nullptr;
+  TktKind m_scrollKind{};
+  qint32 m_scrollId = 0;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
@@ -121,9 +122,8 @@ void TfrmMain::ConnectEditHistory() {
 
 void TfrmMain::RefreshEditCommands() {
   const bool open = m_project != nullptr;
-  QAction* undo = Action(QStringLiteral("acEditUndo"));
-  QAction* redo = Action(QStringLiteral("acEditRedo"));
-  if (!undo || !redo) return;
+  const auto& [undo, redo, cut, copy, remove, paste] = CommandWidgets().edit;
+  if (!undo || !redo || !cut || !copy || !remove || !paste) return;
   undo->setEnabled(open && m_edits->CanUndo());
   redo->setEnabled(open && m_edits->CanRedo());
   // A changed text is told to every menu and tool bar showing the command: set it only when it
@@ -139,12 +139,11 @@ void TfrmMain::RefreshEditCommands() {
                     : Text(QStringLiteral("Redo"), QStringLiteral("Redo")));
   const std::optional<TktKind> kind = SelectionKind();
   const bool selected = open && kind && m_sideBar->List(*kind)->selectionModel()->hasSelection();
-  Action(QStringLiteral("acEditCut"))->setEnabled(selected);
-  Action(QStringLiteral("acEditCopy"))->setEnabled(selected);
-  Action(QStringLiteral("acEditDelete"))->setEnabled(selected);
+  cut->setEnabled(selected);
+  copy->setEnabled(selected);
+  remove->setEnabled(selected);
   const QMimeData* mime = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
-  Action(QStringLiteral("acEditPaste"))
-      ->setEnabled(open && m_editMode && mime && mime->hasFormat(QLatin1String(kOverlayMimeType)));
+  paste->setEnabled(open && m_editMode && mime && mime->hasFormat(QLatin1String(kOverlayMimeType)));
 }
 
 std::optional<TktKind> TfrmMain::SelectionKind() const {
@@ -168,10 +167,12 @@ QList<qint32> TfrmMain::SelectedIds(TktKind kind) const {
 
 void TfrmMain::ShowSelectionInPage(TktKind kind) {
   const TktKindInfo& info = KindInfo(kind);
-  if (!m_project || !m_editMode || m_currentTool != QLatin1String("edit") || !info.hasSelectCall) return;
+  if (!m_project || !m_editMode || m_currentTool != QLatin1String("edit") || !info.hasSelectCall ||
+      m_pageSelectionKept)
+    return;
   const QList<qint32> ids = SelectedIds(kind);
   // One entry is shown by the list click; several are highlighted together.
-  if (ids.size() > 1 && !m_pageSelectionKept) m_edits->SendScript(PageCalls::SelectItems(info, Doc::ProjectId(*m_project), ids));
+  if (ids.size() > 1) m_edits->SendScript(PageCalls::SelectItems(info, Doc::ProjectId(*m_project), ids));
 }
 
 void TfrmMain::acEditUndoExecute() {
@@ -246,22 +247,36 @@ void TfrmMain::SelectEntries(TktKind kind, const QList<qint32>& ids) {
   const QScopedValueRollback<bool> kept(m_pageSelectionKept, same && m_showingRestored);
   if (last) {
     if (!same) m_sideBar->SetCurrentKeepingSelection(kind, last);
-    // Scrolled once the list has laid out its entries again (a renamed entry asks for that):
-    // scrolling now would lay out the whole list a second time.
-    QMetaObject::invokeMethod(
-        list,
-        [this, list, kind, id = TktSideBar::Tag(last).id] {
-          if (QListWidgetItem* entry = m_sideBar->EntryOfId(kind, id)) list->scrollToItem(entry);
-        },
-        Qt::QueuedConnection);
-    ListClick(kind);
+    ScrollToEntryLater(kind, TktSideBar::Tag(last).id);
+    ListClick(kind);  // also updates the block's delete buttons
   } else {
     m_settingArea->ShowBlank();
+    m_sideBar->UpdateDeleteButtons(kind);
   }
-  OpenBlock(KindInfo(kind).block);
-  m_sideBar->UpdateDeleteButtons(kind);
+  // The commands follow a change of the open block or of the selection (itemSelectionChanged);
+  // an unchanged one needs neither.
+  const int block = KindInfo(kind).block;
+  if (!same || m_sideBar->OpenedBlock() != block) OpenBlock(block);
   m_sideBar->UpdateOpenedBlock();
   ShowSelectionInPage(kind);
+}
+
+void TfrmMain::ScrollToEntryLater(TktKind kind, qint32 id) {
+  // Scrolled once the list has laid out its entries again (a renamed entry asks for that):
+  // scrolling now would lay out the whole list a second time. One timer, restarted, rather than
+  // an event posted per request.
+  m_scrollKind = kind;
+  m_scrollId = id;
+  if (!m_scrollToEntry) {
+    m_scrollToEntry = new QTimer(this);
+    m_scrollToEntry->setSingleShot(true);
+    m_scrollToEntry->setInterval(0);
+    connect(m_scrollToEntry, &QTimer::timeout, this, [this] {
+      if (QListWidgetItem* entry = m_sideBar->EntryOfId(m_scrollKind, m_scrollId))
+        m_sideBar->List(m_scrollKind)->scrollToItem(entry);
+    });
+  }
+  m_scrollToEntry->start();
 }
 
 void TfrmMain::DeleteSeveral(TktKind kind, const QList<qint32>& ids, const QString& label) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "editor/color_button.h"
 #include "editor/frm_main.h"
@@ -34,23 +35,58 @@ void TfrmMain::UpdateCaption(const QString& projectPath) {
   QGuiApplication::setApplicationDisplayName(QString());
 }
 
+namespace {
+const char* const kAlwaysCommands[] = {"acFileNew",   "acFileOpen",           "acFileOpenRecent", "acFileShowWizard",
+                                       "acFileExit",  "acOptionsFtpSettings", "acOptionsPreferences",
+                                       "acHelpAbout"};
+const char* const kOpenCommands[] = {
+    "acFileSave", "acFileSaveAs", "acFilePublish", "acFileClose", "acFileUpdateMap", "acFileExportMapToImage",
+    "acFileSharing", "acEditMapProperties", "acEditMapBackgroundStyle", "acEditMapInfoboxStyle",
+    "acEditPanAndZoom", "acEditPublishSize", "acEditAddCategory", "acEditCategoryLegend",
+    "acEditCategoryLegendBackgroundStyle", "acViewPreviewInBrowser", "acViewRefresh"};
+const char* const kOpenMenus[] = {"miEditPanAndZoom", "miEditCategoryLegend", "miEditAddOverlay"};
+const char* const kEditCommands[] = {"acEditUndo", "acEditRedo",   "acEditCut",
+                                     "acEditCopy", "acEditDelete", "acEditPaste"};
+
+template <class T>
+bool AllAlive(const QList<QPointer<T>>& list) {
+  return std::all_of(list.begin(), list.end(), [](const QPointer<T>& p) { return !p.isNull(); });
+}
+}  // namespace
+
+const TfrmMain::TktCommandWidgets& TfrmMain::CommandWidgets() {
+  TktCommandWidgets& c = m_commands;
+  if (c.complete && AllAlive(c.always) && AllAlive(c.open) && AllAlive(c.openMenus) &&
+      std::all_of(c.edit.begin(), c.edit.end(), [](const QPointer<QAction>& p) { return !p.isNull(); }))
+    return c;
+  // Looked up again until every one exists (the window builds its commands in steps).
+  c = TktCommandWidgets();
+  c.complete = true;
+  const auto add = [&](QList<QPointer<QAction>>& to, const QString& name) {
+    if (QAction* a = Action(name)) to << a;
+    else c.complete = false;
+  };
+  for (const char* name : kAlwaysCommands) add(c.always, QLatin1String(name));
+  for (const char* name : kOpenCommands) add(c.open, QLatin1String(name));
+  for (const QString& name : ZoomCommandNames()) add(c.open, name);
+  for (const char* name : kOpenMenus) {
+    if (auto* menu = static_cast<QMenu*>(NamedChild(QLatin1String(name), QMenu::staticMetaObject))) c.openMenus << menu;
+    else c.complete = false;
+  }
+  for (size_t i = 0; i < c.edit.size(); ++i) {
+    c.edit[i] = Action(QLatin1String(kEditCommands[i]));
+    if (!c.edit[i]) c.complete = false;
+  }
+  return c;
+}
+
 void TfrmMain::RefreshCommandStates() {
   const bool open = m_project != nullptr;
   const bool editing = open && m_editMode;
-  for (const char* name : {"acFileNew", "acFileOpen", "acFileOpenRecent", "acFileShowWizard", "acFileExit",
-                           "acOptionsFtpSettings", "acOptionsPreferences", "acHelpAbout"})
-    Action(QLatin1String(name))->setEnabled(true);
-  for (const char* name :
-       {"acFileSave", "acFileSaveAs", "acFilePublish", "acFileClose", "acFileUpdateMap", "acFileExportMapToImage",
-        "acFileSharing", "acEditMapProperties", "acEditMapBackgroundStyle", "acEditMapInfoboxStyle",
-        "acEditPanAndZoom", "acEditPublishSize", "acEditAddCategory", "acEditCategoryLegend",
-        "acEditCategoryLegendBackgroundStyle", "acViewPreviewInBrowser", "acViewRefresh"})
-    Action(QLatin1String(name))->setEnabled(open);
-  for (const QString& name : ZoomCommandNames())
-    if (QAction* a = Action(name)) a->setEnabled(open);
-  for (const char* name : {"miEditPanAndZoom", "miEditCategoryLegend", "miEditAddOverlay"})
-    if (auto* menu = static_cast<QMenu*>(NamedChild(QLatin1String(name), QMenu::staticMetaObject)))
-      menu->menuAction()->setEnabled(open);
+  const TktCommandWidgets& commands = CommandWidgets();
+  for (QAction* a : commands.always) a->setEnabled(true);
+  for (QAction* a : commands.open) a->setEnabled(open);
+  for (QMenu* menu : commands.openMenus) menu->menuAction()->setEnabled(open);
   m_sbEditMode->setEnabled(open);
   m_sbPreviewMode->setEnabled(open);
   m_pnlPreviewModes->setEnabled(open);

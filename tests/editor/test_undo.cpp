@@ -98,6 +98,7 @@ class TestUndo : public QObject {
   void replacedBackgroundComesBack_data();
   void replacedBackgroundComesBack();
   void updatedMapScriptComesBack();
+  void restoredEntryIsScrolledIntoView();
 };
 
 // One edit of a random kind; returns its name for failure messages, or an empty text when
@@ -514,6 +515,43 @@ void TestUndo::updatedMapScriptComesBack() {
   w.acEditRedoExecute();
   QCOMPARE(FileBytes(own), QByteArray("// the template's newer script\n"));
   QVERIFY(Doc::Modified(*w.Project()));
+}
+
+// An undo shows what it put back: the side bar scrolls back to the entry, even when the user had
+// scrolled the list away from the (still selected) entry.
+void TestUndo::restoredEntryIsScrolledIntoView() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  TfrmMain& w = *f.window;
+  for (int id = 1; id <= 80; ++id)
+    f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":%1,"points":"1,2 3,4"})").arg(id));
+  QListWidget* list = w.SideBar().List(TktKind::MapRect);
+  const auto inView = [&](qint32 id) {
+    QListWidgetItem* entry = w.SideBar().EntryOfId(TktKind::MapRect, id);
+    return entry && list->viewport()->rect().intersects(list->visualItemRect(entry));
+  };
+  w.SelectEntries(TktKind::MapRect, {2});
+  w.SettingArea().Panel(TktKind::MapRect).edName->setText(QStringLiteral("Gate"));
+  QCoreApplication::processEvents();
+  QVERIFY(inView(2));
+  list->scrollToBottom();
+  QCoreApplication::processEvents();
+  QVERIFY2(!inView(2), "the list is too short to scroll the entry away");
+  w.acEditUndoExecute();
+  QCOMPARE(w.SideBar().EntryOfId(TktKind::MapRect, 2)->text(), QStringLiteral("Rectangle 2"));
+  QTRY_VERIFY(inView(2));
+  QCOMPARE(w.SelectedIds(TktKind::MapRect), QList<qint32>{2});
+  // Redo of a rename further down the list scrolls there.
+  w.SelectEntries(TktKind::MapRect, {79});
+  w.SettingArea().Panel(TktKind::MapRect).edName->setText(QStringLiteral("Quay"));
+  w.acEditUndoExecute();
+  QCoreApplication::processEvents();
+  list->scrollToTop();
+  QCoreApplication::processEvents();
+  QVERIFY(!inView(79));
+  w.acEditRedoExecute();
+  QCOMPARE(w.SideBar().EntryOfId(TktKind::MapRect, 79)->text(), QStringLiteral("Quay"));
+  QTRY_VERIFY(inView(79));
 }
 
 QTEST_MAIN(TestUndo)
