@@ -2,13 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -54,10 +52,7 @@ TfrmCaptureMapWizard::TfrmCaptureMapWizard(const QUrl& page, const TktExportGeom
   connect(bbCapture, &QPushButton::clicked, this, [this] { bbCaptureClick(); });
   connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
 
-  QSize wanted = m_geometry.area + QSize(40, 120);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
-  resize(wanted.expandedTo(QSize(480, 320)));
+  SizeCaptureWindow(this, m_geometry, QSize(40, 120), QSize(480, 320));
   TranslateWhenShown(this);
 }
 

@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -90,11 +88,7 @@ TfrmExportMapWizard::TfrmExportMapWizard(const QUrl& page, int width, int height
   connect(bbCopyToClipboard, &QPushButton::clicked, this, [this] { bbCopyToClipboardClick(); });
   connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
 
-  // As large as the map needs, within the screen; the scroll box takes what does not fit.
-  QSize wanted = m_geometry.area + QSize(40, 140);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
-  resize(wanted.expandedTo(QSize(520, 360)));
+  SizeCaptureWindow(this, m_geometry, QSize(40, 140), QSize(520, 360));
   TranslateWhenShown(this);
 }
 

@@ -5,8 +5,10 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -168,4 +170,11 @@ QImage CaptureInWindow(QWidget* window, TktMapCapture& capture, QProgressBar* pr
   window->setEnabled(true);
   progressbar->setVisible(false);
   return picture;
+}
+
+void SizeCaptureWindow(QWidget* window, const TktExportGeometry& geometry, QSize frame, QSize minimum) {
+  QSize wanted = geometry.area + frame;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
+  window->resize(wanted.expandedTo(minimum));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QObject>
 #include <QUrl>
 #include <functional>
@@ -59,3 +60,7 @@ class TktMapCapture : public QObject {
 // A null picture when the capture cannot be held in memory (the caller says so).
 QImage CaptureInWindow(QWidget* window, TktMapCapture& capture, QProgressBar* progressbar,
                        const TktExportGeometry& geometry);
+
+// Sizes a capture window as large as the map needs (plus `frame` for its controls), within 90 %
+// of the screen and never below `minimum`; the scroll box takes what does not fit.
+void SizeCaptureWindow(QWidget* window, const TktExportGeometry& geometry, QSize frame, QSize minimum);
