@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <unordered_set>
+
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -114,6 +116,13 @@ size_t textBlock(const TktUtf8Text& text) {
   return heapBlock(const_cast<QByteArray&>(text.Bytes()).data_ptr().d_ptr());
 }
 
+// Bytes in use: the arena's blocks and those malloc maps on their own (from 128 KB, such as the
+// item array of a large list).
+size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 // Calls f(text, the same member of a new item) for each text member of an item besides points.
 template <class F>
 void forEachText(const TktMarkerItem& m, F&& f) {
@@ -154,15 +163,16 @@ void BM_LoadedDocumentMemory(benchmark::State& state) {
   double texts = 0, textCount = 0, textUnits = 0, emptyBlocks = 0, defaultCopies = 0, recordCount = 0;
   for (auto _ : state) {
     malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = heapInUse();
     auto map = UserMapFromJson(text.data(), text.size());
-    const size_t after = mallinfo2().uordblks;
+    const size_t after = heapInUse();
     held = double(after - before);
     items = points = pointsChars = texts = textCount = textUnits = emptyBlocks = defaultCopies = 0;
     recordCount = 0;
+    std::unordered_set<const void*> seen;  // a block shared by several items counts once
     auto countText = [&](const QString& t, const QString& d) {
       const size_t block = textBlock(t);
-      if (!block) return;
+      if (!block || !seen.insert(t.constData()).second) return;
       texts += double(block);
       textCount += 1;
       textUnits += double(t.size());
