@@ -26,6 +26,7 @@ target_link_options(plotforge_core INTERFACE ${PF_FUZZ_SANITIZERS})
 # allocated (internal/stack.h, Stack::Reserve; later RapidJSON compares differently). That fires
 # on every parse and is harmless, so that one check is off where RapidJSON parses.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/model/json_reader.cpp"
+                            "${CMAKE_SOURCE_DIR}/src/model/record_reader.cpp"
   TARGET_DIRECTORY plotforge_core PROPERTIES COMPILE_OPTIONS "-fno-sanitize=pointer-overflow")
 
 set(pf_fuzz_dir "${CMAKE_SOURCE_DIR}/tests/fuzz")
