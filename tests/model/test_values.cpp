@@ -255,8 +255,7 @@ TEST(RealFormLimits, LargestDoublesStayFinite) {
   EXPECT_EQ(RealText(1.79769313486231e308).toStdString(), "1.79769313486231E308");
   TktJsonDocument doc;
   ASSERT_TRUE(doc.Parse(std::string_view(R"({"v":1.79769313486232E308})")));
-  double v = 0;
-  TktJsonFields(doc.Root()).Real("v", v);
+  const double v = TktJsonNumber::Of(*FindJsonMember(doc.Root(), "v")).ToReal();
   EXPECT_TRUE(std::isfinite(v)) << "a number that rounds past the largest double must stay finite";
 }
 }  // namespace
