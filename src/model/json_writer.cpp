@@ -1,5 +1,7 @@
 #include "model/json_writer.h"
 
+#include "model/utf8_encode.h"
+
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -78,31 +80,13 @@ char* putString(char* p, const char16_t* s, qsizetype n) {
   for (qsizetype i = 0; i < n; ++i) {
     i += putPlainRun(p, s + i, n - i);
     if (i == n) break;
-    unsigned c = s[i];
+    const unsigned c = s[i];
     if (c < 0x80) {
       if (kEscape.escape[c]) p = putEscape(p, c);
       else *p++ = char(c);
       continue;
     }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(s[i + 1]) - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
-    }
-    if (c < 0x800) {
-      *p++ = char(0xC0 | (c >> 6));
-      *p++ = char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      *p++ = char(0xE0 | (c >> 12));
-      *p++ = char(0x80 | ((c >> 6) & 0x3F));
-      *p++ = char(0x80 | (c & 0x3F));
-    } else {
-      *p++ = char(0xF0 | (c >> 18));
-      *p++ = char(0x80 | ((c >> 12) & 0x3F));
-      *p++ = char(0x80 | ((c >> 6) & 0x3F));
-      *p++ = char(0x80 | (c & 0x3F));
-    }
+    p = PutUtf8(p, Utf16CharAt(s, n, i));
   }
   *p++ = '"';
   return p;

@@ -1,5 +1,7 @@
 #include "model/utf8_text.h"
 
+#include "model/utf8_encode.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -51,58 +53,24 @@ bool wellFormed(const unsigned char* s, size_t n) {
   return true;
 }
 
-// UTF-8 of UTF-16 text as the document writer encodes it: a lone surrogate becomes U+FFFD
-// (QString::toUtf8 would write '?').
+// UTF-8 of UTF-16 text as the document writer encodes it (a lone surrogate as U+FFFD, where
+// QString::toUtf8 would write '?').
 QByteArray encode(const QString& text) {
   const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
   const qsizetype n = text.size();
   if (n == 0) return {};
   // Exact length first: the text is kept, so it should not keep spare room.
   qsizetype bytes = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const unsigned c = s[i];
-    if (c < 0x80) bytes += 1;
-    else if (c < 0x800) bytes += 2;
-    else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      bytes += 4;
-      ++i;
-    } else bytes += 3;  // other BMP characters and lone surrogates (U+FFFD)
-  }
+  for (qsizetype i = 0; i < n; ++i) bytes += Utf8Length(Utf16CharAt(s, n, i));
   QByteArray out(bytes, Qt::Uninitialized);
   char* p = out.data();
   if (bytes == n) {
     for (qsizetype i = 0; i < n; ++i) p[i] = char(s[i]);
     return out;
   }
-  for (qsizetype i = 0; i < n; ++i) {
-    unsigned c = s[i];
-    if (c < 0x80) {
-      *p++ = char(c);
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(s[i + 1]) - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x800) {
-      *p++ = char(0xC0 | (c >> 6));
-      *p++ = char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      *p++ = char(0xE0 | (c >> 12));
-      *p++ = char(0x80 | ((c >> 6) & 0x3F));
-      *p++ = char(0x80 | (c & 0x3F));
-    } else {
-      *p++ = char(0xF0 | (c >> 18));
-      *p++ = char(0x80 | ((c >> 12) & 0x3F));
-      *p++ = char(0x80 | ((c >> 6) & 0x3F));
-      *p++ = char(0x80 | (c & 0x3F));
-    }
-  }
+  for (qsizetype i = 0; i < n; ++i) p = PutUtf8(p, Utf16CharAt(s, n, i));
   return out;
 }
-
 }  // namespace
 
 TktUtf8Text::TktUtf8Text(const QString& text) : m_bytes(encode(text)) {}
