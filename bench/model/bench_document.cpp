@@ -112,9 +112,12 @@ size_t heapBlock(const void* p) {
   return p ? malloc_usable_size(const_cast<void*>(p)) + sizeof(size_t) : 0;
 }
 size_t textBlock(const QString& text) { return heapBlock(const_cast<QString&>(text).data_ptr().d_ptr()); }
+// A text's share of its chunk: header and bytes (the chunk itself is one heap block for many).
 size_t textBlock(const TktUtf8Text& text) {
-  return heapBlock(const_cast<QByteArray&>(text.Bytes()).data_ptr().d_ptr());
+  return text.isEmpty() ? 0 : (sizeof(TktUtf8Block) + size_t(text.size()) + 3) & ~size_t(3);
 }
+const void* textKey(const QString& text) { return text.constData(); }
+const void* textKey(const TktUtf8Text& text) { return text.View().data(); }
 
 // Bytes in use: the arena's blocks and those malloc maps on their own (from 128 KB, such as the
 // item array of a large list).
@@ -170,9 +173,9 @@ void BM_LoadedDocumentMemory(benchmark::State& state) {
     items = points = pointsChars = texts = textCount = textUnits = emptyBlocks = defaultCopies = 0;
     recordCount = 0;
     std::unordered_set<const void*> seen;  // a block shared by several items counts once
-    auto countText = [&](const QString& t, const QString& d) {
+    auto countText = [&](const auto& t, const auto& d) {
       const size_t block = textBlock(t);
-      if (!block || !seen.insert(t.constData()).second) return;
+      if (!block || !seen.insert(textKey(t)).second) return;
       texts += double(block);
       textCount += 1;
       textUnits += double(t.size());

@@ -130,7 +130,7 @@ int IndexOf(TktUserMap& map, TktKind kind, qint32 id) {
 QString Name(TktUserMap& map, TktKind kind, qint32 id) {
   return WithList(map, kind, [id](auto& list) {
     const auto* item = list.FindById(id);
-    return item ? item->Name : QString();
+    return item ? item->Name.toString() : QString();
   });
 }
 void SetName(TktUserMap& map, TktKind kind, qint32 id, const QString& name) {

@@ -34,7 +34,7 @@ QStringList UsedFiles(TktMap& lists) {
     for (const QString& name : MediaNames(html)) files << QStringLiteral("mapmedia/") + name;
   };
   for (const auto& m : lists.Markers) {
-    if (m.Icon.Path.startsWith(QLatin1String("mapicons/"))) files << m.Icon.Path;
+    if (m.Icon.Path.View().starts_with("mapicons/")) files << m.Icon.Path;
     addMedia(m.Infobox);
   }
   lists.ForEachList([&](auto& list) {
@@ -44,7 +44,7 @@ QStringList UsedFiles(TktMap& lists) {
   });
   for (const auto& legend : lists.MapLegends)
     for (const auto& key : legend.Items)
-      if (key.Image.startsWith(QLatin1String("mapicons/"))) files << key.Image;
+      if (key.Image.View().starts_with("mapicons/")) files << key.Image;
   files.removeDuplicates();
   return files;
 }
@@ -171,9 +171,11 @@ void PlaceClipboardFiles(TktClipboardOverlays& pasted, const QString& projectFol
     if (folder == QLatin1String("mapmedia") && target != name) renamed.insert(name, target);
   }
   if (renamed.isEmpty()) return;
-  auto rewrite = [&](QString& html) {
+  auto rewrite = [&](TktUtf8Text& infobox) {
+    QString html = infobox;
     for (auto r = renamed.cbegin(); r != renamed.cend(); ++r)
       html.replace(kMediaPrefix + r.key(), kMediaPrefix + r.value(), Qt::CaseInsensitive);
+    if (!(infobox == html)) infobox = html;
   };
   pasted.lists.ForEachList([&](auto& list) {
     using Item = typename std::decay_t<decltype(list)>::ItemType;

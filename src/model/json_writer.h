@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/values.h"
+#include "model/utf8_text.h"
 
 // A member name for the writer. Names given as literals (or other constants) are checked while
 // compiling, so the writer copies them without looking at each byte; names known only at run
@@ -78,6 +79,10 @@ class TktJsonWriter {
   void Text(TktJsonName key, const QString& value) {
     Key(key);
     StringValue(value);
+  }
+  void Text(TktJsonName key, const TktUtf8Text& value) {
+    Key(key);
+    StringValue(value.View());
   }
   void Integer(TktJsonName key, long long value) {
     Key(key);

@@ -5,6 +5,7 @@
 #include "model/item_list.h"
 #include "model/overlays.h"
 #include "model/styles.h"
+#include "model/utf8_text.h"
 
 // Legends (overlays with a list of keys) and the map's one category legend with its categories
 // and entries. A document that lacks a legend's "items" or the category legend's
@@ -33,8 +34,8 @@ struct TktMapLegendKeyItem {
 
   int Id = 0;
   int Type = kKeyText;
-  QString Text;
-  QString Image = QStringLiteral("mapicons/icon001.svg");  // kind 2
+  TktUtf8Text Text;
+  TktUtf8Text Image = TktUtf8Text::Literal<"mapicons/icon001.svg">();  // kind 2
   TColor Fill = 0x000000;                                  // kind 3
   TColor Stroke = 0x000000;                                // kind 4
   double Opacity = 1;                                      // kinds 3 and 4
@@ -76,7 +77,7 @@ struct TktCategoryItem {
   static constexpr const char* kListMember = "categoryitems";
 
   int Id = 0;
-  QString Name;
+  TktUtf8Text Name;
 
   explicit TktCategoryItem(int id = 0) : Id(id) {}
   void Assign(const TktCategoryItem& source) { *this = source; }
@@ -94,7 +95,7 @@ struct TktCategoryLegendKeyItem {
 
   int Id = 0;  // 1, 2, 3 ... in display order
   int Type = kEntryTitle;
-  QString Text;
+  TktUtf8Text Text;
   int CategoryId = 0;   // kind 2
   bool Checked = true;  // kind 2: shown when the page starts
 

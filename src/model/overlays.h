@@ -35,7 +35,7 @@ const TktOverlayKindInfo* OverlayKindByWord(std::string_view word);
 struct TktOverlayCommon {
   int Id = 0;
   int CategoryId = 0;  // a category of the category legend, 0 for none
-  QString Name;
+  TktUtf8Text Name;
 
   bool operator==(const TktOverlayCommon&) const = default;
 };
@@ -43,9 +43,9 @@ struct TktOverlayCommon {
 // Link and infobox of the clickable kinds. "link" is written only when set, "link_target" only
 // when both are set (the target stays in memory meanwhile), "infobox" only when set.
 struct TktLinkFields {
-  QString Link;
-  QString LinkTarget;
-  QString Infobox;  // infobox HTML, empty for none
+  TktUtf8Text Link;
+  TktUtf8Text LinkTarget;
+  TktUtf8Text Infobox;  // infobox HTML, empty for none
 
   void WriteLinks(TktJsonWriter& w) const;
   QString LinksScriptText() const;  // ",\"link\":..." etc., empty when nothing is set
@@ -67,8 +67,8 @@ struct TktNoFields {
 
 // A marker's icon (member "icon").
 struct TktMarkerIcon {
-  QString Type = QStringLiteral("local");
-  QString Path;  // relative to the project folder, "/" as separator: mapicons/icon017.svg
+  TktUtf8Text Type = TktUtf8Text::Literal<"local">();
+  TktUtf8Text Path;  // relative to the project folder, "/" as separator: mapicons/icon017.svg
   double Width = 16;
   double Height = 16;
   double AnchorX = -8;
@@ -83,7 +83,7 @@ struct TktMarkerIcon {
 
 // A marker's label (member "label").
 struct TktMarkerLabel {
-  QString Text;
+  TktUtf8Text Text;
   int Position = kLabelRight;
   double OffsetX = 0;
   double OffsetY = 0;
@@ -98,7 +98,7 @@ struct TktMarkerLabel {
 
 // A map label's text (member "label").
 struct TktMapLabel {
-  QString Text;
+  TktUtf8Text Text;
   TktMapLabelStyle Style;
 
   void Assign(const TktMapLabel& source) { *this = source; }

@@ -242,7 +242,7 @@ class Filler {
   }
 
   // False when the value has the wrong JSON type for the rule.
-  static bool apply(const TktMemberRule& rule, void* field, const Scalar& v) {
+  bool apply(const TktMemberRule& rule, void* field, const Scalar& v) {
     const bool isString = v.type == Scalar::String;
     const bool isNumber = v.type == Scalar::Number || v.type == Scalar::Bool;
     switch (rule.kind) {
@@ -250,7 +250,7 @@ class Filler {
         if (isString) AssignJsonText(*static_cast<QString*>(field), v.text);
         return isString;
       case TktRuleKind::Utf8Text:
-        if (isString) *static_cast<TktUtf8Text*>(field) = TktUtf8Text::FromUtf8(v.text);
+        if (isString) assignText(*static_cast<TktUtf8Text*>(field), v.text);
         return isString;
       case TktRuleKind::Color:
         if (isString) *static_cast<TColor*>(field) = JsonColorText(v.text);
@@ -292,6 +292,15 @@ class Filler {
     return false;
   }
 
+  // A text equal to the field (most fonts and words are their defaults) keeps sharing the
+  // field's bytes; a leading byte-order mark would be dropped, so such a text is read anew.
+  void assignText(TktUtf8Text& field, std::string_view utf8) {
+    const bool bom = utf8.size() >= 3 && utf8.substr(0, 3) == "\xEF\xBB\xBF";
+    if (field.View() == utf8 && !bom) return;
+    field = TktUtf8Text::FromUtf8(utf8, &m_pool);
+  }
+
+  TktUtf8Pool m_pool;  // the texts read, packed
   std::vector<Frame> m_frames;
   size_t m_depth = 0;
   int m_rule = -1;  // rule of the last key

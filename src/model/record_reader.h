@@ -90,8 +90,11 @@ struct TktRulesOf {
     return TktMemberRule{name, K, &at<M>, extra, readDefault};
   }
 
-  template <auto M> static constexpr TktMemberRule Text(std::string_view n) { return row<M, TktRuleKind::Text, QString>(n); }
-  template <auto M> static constexpr TktMemberRule Utf8Text(std::string_view n) { return row<M, TktRuleKind::Utf8Text, TktUtf8Text>(n); }
+  // A text member, into a QString or a TktUtf8Text field.
+  template <auto M> static constexpr TktMemberRule Text(std::string_view n) {
+    if constexpr (std::is_same_v<FieldType<M>, TktUtf8Text>) return row<M, TktRuleKind::Utf8Text, TktUtf8Text>(n);
+    else return row<M, TktRuleKind::Text, QString>(n);
+  }
   template <auto M> static constexpr TktMemberRule Color(std::string_view n) { return row<M, TktRuleKind::Color, TColor>(n); }
   template <auto M> static constexpr TktMemberRule PxInt(std::string_view n, int readDefault) { return row<M, TktRuleKind::PxInt, int>(n, nullptr, readDefault); }
   template <auto M> static constexpr TktMemberRule PxReal(std::string_view n, double readDefault = 0) { return row<M, TktRuleKind::PxReal, double>(n, nullptr, readDefault); }

@@ -192,7 +192,7 @@ constexpr auto shapeRows() {
   constexpr std::array own{
       R::template Int<&I::CategoryId>("categoryid"),
       R::template Text<&I::Name>("name"),
-      R::template Utf8Text<&I::Points>("points"),
+      R::template Text<&I::Points>("points"),
   };
   const auto styleAndLinks = JoinRules(
       std::array{R::template Record<&I::Style, S>("style", std::is_same_v<S, TktLineStyle> ? kLineStyle : kOutlineStyle)},

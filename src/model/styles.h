@@ -5,6 +5,7 @@
 #include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "model/values.h"
+#include "model/utf8_text.h"
 
 // Style records of the map document. Every style lives in its owner's JSON object under the
 // member "style". LoadFromJson(parent) applies only the members present (a merge) and returns
@@ -25,7 +26,7 @@ struct TktInfoboxStyle {
   int BorderRadius = 5;
   double Opacity = 0.9;
   int FontSize = 12;
-  QString FontFamily = QStringLiteral("Arial, Helvetica, sans-serif");
+  TktUtf8Text FontFamily = TktUtf8Text::Literal<"Arial, Helvetica, sans-serif">();
   TColor FontColor = 0x000000;
   TktBoxShadow BoxShadow;
   int WordWrap = kWordWrapBreakWord;
@@ -43,10 +44,10 @@ struct TktDivStyle {
   int Width = 0;
   int Height = 0;
   TColor BackgroundColor = 0x000000;
-  QString BackgroundImage;
-  QString BackgroundPosition = QStringLiteral("left top");
-  QString BackgroundRepeat = QStringLiteral("repeat");
-  QString BackgroundSize = QStringLiteral("cover");
+  TktUtf8Text BackgroundImage;
+  TktUtf8Text BackgroundPosition = TktUtf8Text::Literal<"left top">();
+  TktUtf8Text BackgroundRepeat = TktUtf8Text::Literal<"repeat">();
+  TktUtf8Text BackgroundSize = TktUtf8Text::Literal<"cover">();
   int BorderWidth = 1;
   int BorderStyle = kBorderSolid;
   TColor BorderColor = 0x000000;
@@ -69,7 +70,7 @@ struct TktLegendBoxStyle {
   int BorderRadius = 0;
   double Opacity = 0.9;
   int FontSize = 12;
-  QString FontFamily = QStringLiteral("Arial, Helvetica, sans-serif");
+  TktUtf8Text FontFamily = TktUtf8Text::Literal<"Arial, Helvetica, sans-serif">();
   TColor FontColor = 0x000000;
   TktBoxShadow BoxShadow{2, 2, 5, 0};
 
@@ -86,9 +87,9 @@ using TktMapLegendStyle = TktLegendBoxStyle;
 struct TktTextStyle {
   int FontSize = 12;
   TColor FontColor = 0x000000;
-  QString FontFamily = QStringLiteral("Arial");
-  QString FontStyle = QStringLiteral("normal");
-  QString FontWeight = QStringLiteral("normal");
+  TktUtf8Text FontFamily = TktUtf8Text::Literal<"Arial">();
+  TktUtf8Text FontStyle = TktUtf8Text::Literal<"normal">();
+  TktUtf8Text FontWeight = TktUtf8Text::Literal<"normal">();
   TColor ShadowColor = 0xFFFFFF;
   double ShadowOpacity = 0.7;
 
@@ -105,7 +106,7 @@ using TktMapLabelStyle = TktTextStyle;
 struct TktMapTitleStyle : TktTextStyle {
   TktMapTitleStyle() {
     FontSize = 16;
-    FontWeight = QStringLiteral("bold");
+    FontWeight = TktUtf8Text::Literal<"bold">();
   }
 };
 
@@ -114,7 +115,7 @@ struct TktOutlineStyle {
   TColor Stroke = 0x000000;
   double StrokeWidth = 2;
   double StrokeOpacity = 1;
-  QString StrokeDasharray = QStringLiteral("none");  // "none" or an SVG dash list
+  TktUtf8Text StrokeDasharray = TktUtf8Text::Literal<"none">();  // "none" or an SVG dash list
 
   void Assign(const TktOutlineStyle& source) { *this = source; }
   bool LoadFromJson(const TktJsonValue& parent);

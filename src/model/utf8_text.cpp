@@ -3,7 +3,10 @@
 #include "model/utf8_encode.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -54,52 +57,119 @@ bool wellFormed(const unsigned char* s, size_t n) {
 }
 
 // UTF-8 of UTF-16 text as the document writer encodes it (a lone surrogate as U+FFFD, where
-// QString::toUtf8 would write '?').
-QByteArray encode(const QString& text) {
-  const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-  const qsizetype n = text.size();
-  if (n == 0) return {};
-  // Exact length first: the text is kept, so it should not keep spare room.
+// QString::toUtf8 would write '?'): its length, then the bytes.
+qsizetype encodedLength(const char16_t* s, qsizetype n) {
   qsizetype bytes = 0;
   for (qsizetype i = 0; i < n; ++i) bytes += Utf8Length(Utf16CharAt(s, n, i));
-  QByteArray out(bytes, Qt::Uninitialized);
-  char* p = out.data();
+  return bytes;
+}
+void encodeInto(char* p, const char16_t* s, qsizetype n, qsizetype bytes) {
   if (bytes == n) {
     for (qsizetype i = 0; i < n; ++i) p[i] = char(s[i]);
-    return out;
+    return;
   }
   for (qsizetype i = 0; i < n; ++i) p = PutUtf8(p, Utf16CharAt(s, n, i));
-  return out;
 }
+
+// Chunks the pool fills; a text longer than a quarter of one gets a chunk of its own.
+constexpr size_t kChunkSize = 64 * 1024 - 64;
+constexpr size_t kOwnChunkFrom = kChunkSize / 4;
+
+size_t blockSize(size_t n) { return (sizeof(TktUtf8Block) + n + 3) & ~size_t(3); }
 }  // namespace
 
-TktUtf8Text::TktUtf8Text(const QString& text) : m_bytes(encode(text)) {}
+void TktUtf8Text::drop(Chunk* chunk) {
+  if (chunk->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    chunk->~Chunk();
+    std::free(chunk);
+  }
+}
+
+TktUtf8Text TktUtf8Text::allocate(size_t n, char** bytes) {
+  void* memory = std::malloc(sizeof(Chunk) + blockSize(n));
+  if (!memory) throw std::bad_alloc();
+  auto* chunk = new (memory) Chunk{1};
+  auto* block = reinterpret_cast<TktUtf8Block*>(static_cast<char*>(memory) + sizeof(Chunk));
+  block->size = std::uint32_t(n);
+  block->chunkOffset = std::uint32_t(sizeof(Chunk));
+  (void)chunk;
+  TktUtf8Text t;
+  t.m_block = block;
+  *bytes = reinterpret_cast<char*>(block + 1);
+  return t;
+}
+
+TktUtf8Text::TktUtf8Text(const QString& text) {
+  const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype n = text.size();
+  if (n == 0) return;
+  const qsizetype bytes = encodedLength(s, n);
+  char* p = nullptr;
+  *this = allocate(size_t(bytes), &p);
+  encodeInto(p, s, n, bytes);
+}
 
 TktUtf8Text::TktUtf8Text(const char* utf8)
     : TktUtf8Text(utf8 ? FromUtf8(std::string_view(utf8)) : TktUtf8Text()) {}
 
-TktUtf8Text TktUtf8Text::FromUtf8(std::string_view bytes) {
-  TktUtf8Text t;
-  if (bytes.empty()) return t;
+TktUtf8Text TktUtf8Text::FromUtf8(std::string_view bytes, TktUtf8Pool* pool) {
+  if (bytes.empty()) return {};
   const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
   // A leading byte-order mark is dropped by QString::fromUtf8; such texts and malformed ones
   // take the QString route, so that they hold exactly what it makes of them.
   const bool bom = bytes.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF;
   if (!bom && (allAscii(bytes.data(), bytes.size()) || wellFormed(u, bytes.size()))) {
-    t.m_bytes = QByteArray(bytes.data(), qsizetype(bytes.size()));
-  } else {
-    t.m_bytes = encode(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    if (pool) return pool->Add(bytes);
+    char* p = nullptr;
+    TktUtf8Text t = allocate(bytes.size(), &p);
+    std::memcpy(p, bytes.data(), bytes.size());
+    return t;
   }
-  return t;
+  return TktUtf8Text(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
 }
 
 QString TktUtf8Text::toString() const {
-  return QString::fromUtf8(m_bytes.constData(), m_bytes.size());
+  const std::string_view v = View();
+  return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
 bool operator==(const TktUtf8Text& a, const QString& b) {
   // Cheap refusals first: a UTF-16 unit takes one to three bytes.
-  const qsizetype n = a.m_bytes.size();
+  const qsizetype n = a.size();
   if (n < b.size() || n > 3 * b.size()) return false;
-  return a.m_bytes == encode(b);
+  const char16_t* s = reinterpret_cast<const char16_t*>(b.constData());
+  const qsizetype bytes = encodedLength(s, b.size());
+  if (bytes != n) return false;
+  if (n == 0) return true;
+  std::string encoded(size_t(bytes), '\0');
+  encodeInto(encoded.data(), s, b.size(), bytes);
+  return a.View() == encoded;
+}
+
+TktUtf8Pool::~TktUtf8Pool() {
+  if (m_chunk) TktUtf8Text::drop(m_chunk);
+}
+
+TktUtf8Text TktUtf8Pool::Add(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const size_t need = blockSize(bytes.size());
+  if (need >= kOwnChunkFrom) return TktUtf8Text::FromUtf8(bytes);
+  if (!m_chunk || m_used + need > m_capacity) {
+    if (m_chunk) TktUtf8Text::drop(m_chunk);
+    void* memory = std::malloc(kChunkSize);
+    if (!memory) throw std::bad_alloc();
+    m_chunk = new (memory) TktUtf8Text::Chunk{1};
+    m_used = sizeof(TktUtf8Text::Chunk);
+    m_capacity = kChunkSize;
+  }
+  char* at = reinterpret_cast<char*>(m_chunk) + m_used;
+  auto* block = reinterpret_cast<TktUtf8Block*>(at);
+  block->size = std::uint32_t(bytes.size());
+  block->chunkOffset = std::uint32_t(m_used);
+  std::memcpy(block + 1, bytes.data(), bytes.size());
+  m_used += need;
+  m_chunk->refs.fetch_add(1, std::memory_order_relaxed);
+  TktUtf8Text t;
+  t.m_block = block;
+  return t;
 }

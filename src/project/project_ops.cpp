@@ -62,8 +62,10 @@ void ConvertOlderIconFolder(const TktFolders& folders, TktUserMap& map) {
   EmptyFolder(oldFolder);
   QDir(folders.PreviewFolder).rmdir(QStringLiteral("icons"));
   static const QRegularExpression component(QStringLiteral("(^|/)icons/"));
-  for (TktMarkerItem& marker : map.Map.Markers)
-    marker.Icon.Path.replace(component, QStringLiteral("\\1mapicons/"));
+  for (TktMarkerItem& marker : map.Map.Markers) {
+    QString path = marker.Icon.Path;
+    if (path.contains(component)) marker.Icon.Path = path.replace(component, QStringLiteral("\\1mapicons/"));
+  }
 }
 
 // A project always runs with the installed page core and has the whole installed icon set.

@@ -200,7 +200,7 @@ void TestClipboard::pictureNameTakenGetsANewName() {
   w.acEditPasteExecute();
   QCOMPARE(Doc::Count(f.Map(), TktKind::MapRect), 2);
   const TktMapRectItem& pasted = f.Map().Map.MapRects.Item(1);
-  QVERIFY2(pasted.Infobox.contains(QStringLiteral("%_BASE_%mapmedia/photo_2.png")), qPrintable(pasted.Infobox));
+  QVERIFY2(pasted.Infobox.toString().contains(QStringLiteral("%_BASE_%mapmedia/photo_2.png")), qPrintable(pasted.Infobox));
   QCOMPARE(ReadFile(Folders().PreviewFolder + QStringLiteral("mapmedia/photo_2.png")), red);
   QCOMPARE(ReadFile(Folders().PreviewFolder + QStringLiteral("mapmedia/photo.png")), yellow);
 }
