@@ -111,13 +111,10 @@ BENCHMARK(BM_RapidJsonParseDefault)->Unit(benchmark::kMillisecond);
 size_t heapBlock(const void* p) {
   return p ? malloc_usable_size(const_cast<void*>(p)) + sizeof(size_t) : 0;
 }
-size_t textBlock(const QString& text) { return heapBlock(const_cast<QString&>(text).data_ptr().d_ptr()); }
-// A text's share of its chunk: header and bytes (the chunk itself is one heap block for many).
+// A text's share of its chunk: header and bytes (one chunk holds many texts of a file).
 size_t textBlock(const TktUtf8Text& text) {
   return text.isEmpty() ? 0 : (sizeof(TktUtf8Block) + size_t(text.size()) + 3) & ~size_t(3);
 }
-const void* textKey(const QString& text) { return text.constData(); }
-const void* textKey(const TktUtf8Text& text) { return text.View().data(); }
 
 // Bytes in use: the arena's blocks and those malloc maps on their own (from 128 KB, such as the
 // item array of a large list).
@@ -158,28 +155,30 @@ void forEachText(const Item& m, F&& f) {
 
 // Heap held by a loaded document (the parser's tree is gone by then) against the file size, and
 // where it goes: the item records themselves, the shapes' points texts, the items' other texts
-// (how many, how long, how many are empty or equal to their default and still have a block of
-// their own), and the rest (list arrays, legend keys, the document's own records).
+// (their share of the chunks they are packed in: how many, how long, how many equal their
+// default without sharing it), and the rest (list arrays, legend keys, the document's own
+// records, the unused ends of chunks).
 void BM_LoadedDocumentMemory(benchmark::State& state) {
   const std::string& text = CompactText();
   double held = 0, items = 0, points = 0, pointsChars = 0;
-  double texts = 0, textCount = 0, textUnits = 0, emptyBlocks = 0, defaultCopies = 0, recordCount = 0;
+  double texts = 0, textCount = 0, textBytes = 0, defaultCopies = 0, recordCount = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const size_t before = heapInUse();
     auto map = UserMapFromJson(text.data(), text.size());
     const size_t after = heapInUse();
     held = double(after - before);
-    items = points = pointsChars = texts = textCount = textUnits = emptyBlocks = defaultCopies = 0;
+    items = points = pointsChars = texts = textCount = textBytes = defaultCopies = 0;
     recordCount = 0;
-    std::unordered_set<const void*> seen;  // a block shared by several items counts once
-    auto countText = [&](const auto& t, const auto& d) {
+    std::unordered_set<const void*> seen;
+    auto countText = [&](const TktUtf8Text& t, const TktUtf8Text& d) {
+      // Texts still sharing their field's default cost nothing; a text shared by several items
+      // counts once.
       const size_t block = textBlock(t);
-      if (!block || !seen.insert(textKey(t)).second) return;
+      if (!block || t.SharesWith(d) || !seen.insert(t.View().data()).second) return;
       texts += double(block);
       textCount += 1;
-      textUnits += double(t.size());
-      if (t.isEmpty()) emptyBlocks += 1;
+      textBytes += double(t.size());
       if (t == d) defaultCopies += 1;
     };
     map->Map.ForEachList([&](const auto& list) {
@@ -203,10 +202,9 @@ void BM_LoadedDocumentMemory(benchmark::State& state) {
   state.counters["points_texts"] = points;
   state.counters["points_in_file"] = pointsChars;  // ASCII: one byte per character
   state.counters["item_texts"] = texts;
-  state.counters["item_text_blocks"] = textCount;
-  state.counters["item_text_units"] = textUnits;  // UTF-16 units, one per character here
-  state.counters["empty_text_blocks"] = emptyBlocks;
-  state.counters["default_text_copies"] = defaultCopies;
+  state.counters["item_text_count"] = textCount;
+  state.counters["item_text_bytes"] = textBytes;  // UTF-8, one byte per character here
+  state.counters["default_text_copies"] = defaultCopies;  // equal to the default, not sharing it
   state.counters["records"] = recordCount;
   state.counters["rest"] = held - items - points - texts;
 }

@@ -164,7 +164,9 @@ bool ReadJsonNumberText(std::string_view text, TktJsonNumber& number) {
   // Integers that fit 64 bits stay integers, as RapidJSON itself keeps them.
   const char* const first = text.data();
   const char* const last = first + text.size();
-  if (text.find_first_of(".eE") == std::string_view::npos) {
+  bool integer = true;  // no fraction, no exponent (one pass; most numbers are short)
+  for (const char c : text) integer = integer && c != '.' && c != 'e' && c != 'E';
+  if (integer) {
     if (text.front() == '-') {
       const auto r = std::from_chars(first, last, number.i);
       if (r.ec == std::errc() && r.ptr == last) {
@@ -252,9 +254,9 @@ bool TktJsonDocument::Parse(const char* data, size_t size) {
   size = text.size();
   // Parsing a private copy in place leaves decoded strings inside the copy instead of
   // allocating each one again, which makes reading large documents markedly faster.
-  // Room for the terminating zero parseText adds, so that adding it copies nothing.
+  // Room for the end parseText adds, so that adding it copies nothing.
   m_text.clear();
-  m_text.reserve(size + 1);
+  m_text.reserve(size + kParsePadding);
   m_text.assign(data, data + size);
   if (parseText()) {
     m_text.assign(data, data + size);
@@ -265,7 +267,7 @@ bool TktJsonDocument::Parse(const char* data, size_t size) {
 }
 
 bool TktJsonDocument::parseText() {
-  m_text.push_back('\0');
+  EndForParse(m_text);
   m_doc = std::make_unique<rapidjson::Document>();
   rapidjson::InsituStringStream stream(m_text.data());
   rapidjson::Reader reader;

@@ -78,6 +78,10 @@ std::string_view WithoutByteOrderMark(const char* data, size_t size);
 // or a long text that lies within the double range as its shortest exact form, padded with
 // blanks; texts inside strings stay. True when anything was rewritten.
 bool ShortenLongNumbers(std::vector<char>& text);
+// A private copy of a JSON text made ready for RapidJSON's in-place reading: the terminating
+// zero, and zeros after it so that its 16-byte scans never read past the copy.
+constexpr size_t kParsePadding = 16;
+inline void EndForParse(std::vector<char>& text) { text.resize(text.size() + kParsePadding, '\0'); }
 
 // First member of `object` called `name`, or nullptr (also when `object` is not an object).
 const TktJsonValue* FindJsonMember(const TktJsonValue& object, std::string_view name);

@@ -472,9 +472,9 @@ bool LoadJsonListMember(const TktJsonValue& owner, std::string_view name, const 
 TktTextLoad LoadJsonText(const char* data, size_t size, const TktRecordRules& rules,
                          void* (*fresh)(void* context), void* context) {
   const std::string_view text = WithoutByteOrderMark(data, size);
-  // The reader decodes strings in place, in a private copy; room for the terminating zero.
+  // The reader decodes strings in place, in a private copy; room for its end.
   std::vector<char> buffer;
-  buffer.reserve(text.size() + 1);
+  buffer.reserve(text.size() + kParsePadding);
   buffer.assign(text.begin(), text.end());
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
@@ -483,7 +483,7 @@ TktTextLoad LoadJsonText(const char* data, size_t size, const TktRecordRules& ru
       buffer.assign(text.begin(), text.end());
       if (!ShortenLongNumbers(buffer)) return TktTextLoad::Unreadable;
     }
-    buffer.push_back('\0');
+    EndForParse(buffer);
     Filler fill;
     fill.Target(rules, fresh(context));
     TextSource source(fill);

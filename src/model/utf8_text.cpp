@@ -1,5 +1,6 @@
 #include "model/utf8_text.h"
 
+#include "model/utf8_chunks.h"
 #include "model/utf8_encode.h"
 
 #include <cstdint>
@@ -76,18 +77,29 @@ constexpr size_t kChunkSize = 64 * 1024 - 64;
 constexpr size_t kOwnChunkFrom = kChunkSize / 4;
 
 size_t blockSize(size_t n) { return (sizeof(TktUtf8Block) + n + 3) & ~size_t(3); }
+
+std::atomic<long long> liveChunks{0};
+
+void* newChunk(size_t bytes) {
+  void* memory = std::malloc(bytes);
+  if (!memory) throw std::bad_alloc();
+  liveChunks.fetch_add(1, std::memory_order_relaxed);
+  return memory;
+}
 }  // namespace
+
+long long LiveUtf8Chunks() { return liveChunks.load(std::memory_order_relaxed); }
 
 void TktUtf8Text::drop(Chunk* chunk) {
   if (chunk->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     chunk->~Chunk();
     std::free(chunk);
+    liveChunks.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 
 TktUtf8Text TktUtf8Text::allocate(size_t n, char** bytes) {
-  void* memory = std::malloc(sizeof(Chunk) + blockSize(n));
-  if (!memory) throw std::bad_alloc();
+  void* memory = newChunk(sizeof(Chunk) + blockSize(n));
   auto* chunk = new (memory) Chunk{1};
   auto* block = reinterpret_cast<TktUtf8Block*>(static_cast<char*>(memory) + sizeof(Chunk));
   block->size = std::uint32_t(n);
@@ -146,8 +158,18 @@ bool operator==(const TktUtf8Text& a, const QString& b) {
   return a.View() == encoded;
 }
 
-TktUtf8Pool::~TktUtf8Pool() {
-  if (m_chunk) TktUtf8Text::drop(m_chunk);
+// The pool counts the texts it hands out from a chunk itself and settles with the chunk's count
+// when it lets the chunk go: the count starts with a reserve so large that texts dropped
+// meanwhile can never bring it to zero.
+constexpr std::int32_t kPoolReserve = 1 << 30;
+
+TktUtf8Pool::~TktUtf8Pool() { release(); }
+
+void TktUtf8Pool::release() {
+  if (!m_chunk) return;
+  m_chunk->refs.fetch_sub(std::int32_t(kPoolReserve - m_given), std::memory_order_relaxed);
+  TktUtf8Text::drop(m_chunk);  // the pool's own count
+  m_chunk = nullptr;
 }
 
 TktUtf8Text TktUtf8Pool::Add(std::string_view bytes) {
@@ -155,12 +177,12 @@ TktUtf8Text TktUtf8Pool::Add(std::string_view bytes) {
   const size_t need = blockSize(bytes.size());
   if (need >= kOwnChunkFrom) return TktUtf8Text::FromUtf8(bytes);
   if (!m_chunk || m_used + need > m_capacity) {
-    if (m_chunk) TktUtf8Text::drop(m_chunk);
-    void* memory = std::malloc(kChunkSize);
-    if (!memory) throw std::bad_alloc();
-    m_chunk = new (memory) TktUtf8Text::Chunk{1};
+    release();
+    void* memory = newChunk(kChunkSize);
+    m_chunk = new (memory) TktUtf8Text::Chunk{1 + kPoolReserve};
     m_used = sizeof(TktUtf8Text::Chunk);
     m_capacity = kChunkSize;
+    m_given = 0;
   }
   char* at = reinterpret_cast<char*>(m_chunk) + m_used;
   auto* block = reinterpret_cast<TktUtf8Block*>(at);
@@ -168,7 +190,7 @@ TktUtf8Text TktUtf8Pool::Add(std::string_view bytes) {
   block->chunkOffset = std::uint32_t(m_used);
   std::memcpy(block + 1, bytes.data(), bytes.size());
   m_used += need;
-  m_chunk->refs.fetch_add(1, std::memory_order_relaxed);
+  ++m_given;
   TktUtf8Text t;
   t.m_block = block;
   return t;

@@ -138,7 +138,10 @@ class TktUtf8Pool {
   TktUtf8Text Add(std::string_view bytes);
 
  private:
+  void release();
+
   TktUtf8Text::Chunk* m_chunk = nullptr;  // the chunk being filled; the pool holds one count
   size_t m_used = 0;
   size_t m_capacity = 0;
+  std::int32_t m_given = 0;  // texts handed out from the chunk, not yet in its count
 };
