@@ -175,7 +175,7 @@ void PlaceClipboardFiles(TktClipboardOverlays& pasted, const QString& projectFol
     QString html = infobox;
     for (auto r = renamed.cbegin(); r != renamed.cend(); ++r)
       html.replace(kMediaPrefix + r.key(), kMediaPrefix + r.value(), Qt::CaseInsensitive);
-    if (!(infobox == html)) infobox = html;
+    if (infobox != html) infobox = html;
   };
   pasted.lists.ForEachList([&](auto& list) {
     using Item = typename std::decay_t<decltype(list)>::ItemType;

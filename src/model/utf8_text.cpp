@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -99,12 +100,12 @@ void TktUtf8Text::drop(Chunk* chunk) {
 }
 
 TktUtf8Text TktUtf8Text::allocate(size_t n, char** bytes) {
+  if (n > UINT32_MAX) throw std::length_error("text longer than 4 GB");
   void* memory = newChunk(sizeof(Chunk) + blockSize(n));
-  auto* chunk = new (memory) Chunk{1};
+  new (memory) Chunk{1};
   auto* block = reinterpret_cast<TktUtf8Block*>(static_cast<char*>(memory) + sizeof(Chunk));
   block->size = std::uint32_t(n);
   block->chunkOffset = std::uint32_t(sizeof(Chunk));
-  (void)chunk;
   TktUtf8Text t;
   t.m_block = block;
   *bytes = reinterpret_cast<char*>(block + 1);
