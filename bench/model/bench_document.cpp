@@ -3,6 +3,7 @@
 // document holds compared with the size of its data file.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <unordered_set>
 
@@ -106,6 +107,60 @@ void BM_RapidJsonParseDefault(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_RapidJsonParseDefault)->Unit(benchmark::kMillisecond);
+
+// Ours and the peer one after the other in every iteration, each timed on its own (thread CPU
+// time): on a machine whose speed changes from minute to minute the ratio of the two sums is
+// steadier than the ratio of two benchmarks run at different moments.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+template <class Ours, class Peer>
+void interleaved(benchmark::State& state, Ours&& ours, Peer&& peer) {
+  double oursTotal = 0, peerTotal = 0;
+  for (auto _ : state) {
+    const double t0 = threadSeconds();
+    ours();
+    const double t1 = threadSeconds();
+    peer();
+    oursTotal += t1 - t0;
+    peerTotal += threadSeconds() - t1;
+  }
+  state.counters["ours_ms"] = 1e3 * oursTotal / double(state.iterations());
+  state.counters["peer_ms"] = 1e3 * peerTotal / double(state.iterations());
+  state.counters["ratio"] = oursTotal / peerTotal;
+}
+
+void BM_ReadInterleaved(benchmark::State& state) {
+  const std::string& text = CompactText();
+  interleaved(
+      state,
+      [&] {
+        auto map = UserMapFromJson(text.data(), text.size());
+        benchmark::DoNotOptimize(map.get());
+      },
+      [&] {
+        rapidjson::Document doc;
+        doc.Parse<kParseFlags>(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.IsObject());
+      });
+}
+BENCHMARK(BM_ReadInterleaved)->Unit(benchmark::kMillisecond);
+
+void BM_WriteInterleaved(benchmark::State& state) {
+  rapidjson::Document doc;
+  doc.Parse<kParseFlags>(CompactText().data(), CompactText().size());
+  interleaved(
+      state, [&] { benchmark::DoNotOptimize(UserMapToJson(Document(), true)); },
+      [&] {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        doc.Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+      });
+}
+BENCHMARK(BM_WriteInterleaved)->Unit(benchmark::kMillisecond);
 
 // Heap blocks as malloc hands them out: usable size plus the block's size word.
 size_t heapBlock(const void* p) {
