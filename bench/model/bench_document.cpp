@@ -41,8 +41,28 @@ const std::string& CompactText() {
   return text;
 }
 
+// What each side does once; the plain benchmarks and the interleaved ones run the same code.
+void ourWrite() { benchmark::DoNotOptimize(UserMapToJson(Document(), true)); }
+void peerWrite(const rapidjson::Document& doc) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  doc.Accept(writer);
+  benchmark::DoNotOptimize(buffer.GetString());
+}
+// False when the document did not load.
+bool ourRead(const std::string& text) {
+  auto map = UserMapFromJson(text.data(), text.size());
+  benchmark::DoNotOptimize(map.get());
+  return map && map->Map.Markers.Count() == 10000;
+}
+void peerParse(const std::string& text) {
+  rapidjson::Document doc;
+  doc.Parse<kParseFlags>(text.data(), text.size());
+  benchmark::DoNotOptimize(doc.IsObject());
+}
+
 void BM_OurWriteCompact(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(UserMapToJson(Document(), true));
+  for (auto _ : state) ourWrite();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(CompactText().size()));
 }
 BENCHMARK(BM_OurWriteCompact)->Unit(benchmark::kMillisecond);
@@ -62,12 +82,7 @@ BENCHMARK(BM_OurWriteIndented)->Unit(benchmark::kMillisecond);
 void BM_RapidJsonWrite(benchmark::State& state) {
   rapidjson::Document doc;
   doc.Parse<kParseFlags>(CompactText().data(), CompactText().size());
-  for (auto _ : state) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
-    benchmark::DoNotOptimize(buffer.GetString());
-  }
+  for (auto _ : state) peerWrite(doc);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(CompactText().size()));
 }
 BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
@@ -75,11 +90,8 @@ BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
 // Parsing and filling the records.
 void BM_OurRead(benchmark::State& state) {
   const std::string& text = CompactText();
-  for (auto _ : state) {
-    auto map = UserMapFromJson(text.data(), text.size());
-    if (!map || map->Map.Markers.Count() != 10000) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(map.get());
-  }
+  for (auto _ : state)
+    if (!ourRead(text)) state.SkipWithError("load failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_OurRead)->Unit(benchmark::kMillisecond);
@@ -87,11 +99,7 @@ BENCHMARK(BM_OurRead)->Unit(benchmark::kMillisecond);
 // RapidJSON parsing the same text into its own tree, with the flags our reader uses.
 void BM_RapidJsonParse(benchmark::State& state) {
   const std::string& text = CompactText();
-  for (auto _ : state) {
-    rapidjson::Document doc;
-    doc.Parse<kParseFlags>(text.data(), text.size());
-    benchmark::DoNotOptimize(doc.IsObject());
-  }
+  for (auto _ : state) peerParse(text);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond);
@@ -134,31 +142,14 @@ void interleaved(benchmark::State& state, Ours&& ours, Peer&& peer) {
 
 void BM_ReadInterleaved(benchmark::State& state) {
   const std::string& text = CompactText();
-  interleaved(
-      state,
-      [&] {
-        auto map = UserMapFromJson(text.data(), text.size());
-        benchmark::DoNotOptimize(map.get());
-      },
-      [&] {
-        rapidjson::Document doc;
-        doc.Parse<kParseFlags>(text.data(), text.size());
-        benchmark::DoNotOptimize(doc.IsObject());
-      });
+  interleaved(state, [&] { ourRead(text); }, [&] { peerParse(text); });
 }
 BENCHMARK(BM_ReadInterleaved)->Unit(benchmark::kMillisecond);
 
 void BM_WriteInterleaved(benchmark::State& state) {
   rapidjson::Document doc;
   doc.Parse<kParseFlags>(CompactText().data(), CompactText().size());
-  interleaved(
-      state, [&] { benchmark::DoNotOptimize(UserMapToJson(Document(), true)); },
-      [&] {
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        doc.Accept(writer);
-        benchmark::DoNotOptimize(buffer.GetString());
-      });
+  interleaved(state, ourWrite, [&] { peerWrite(doc); });
 }
 BENCHMARK(BM_WriteInterleaved)->Unit(benchmark::kMillisecond);
 

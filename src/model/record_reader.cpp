@@ -250,7 +250,7 @@ class Filler {
         if (isString) AssignJsonText(*static_cast<QString*>(field), v.text);
         return isString;
       case TktRuleKind::Utf8Text:
-        if (isString) assignText(*static_cast<TktUtf8Text*>(field), v.text);
+        if (isString) static_cast<TktUtf8Text*>(field)->AssignUtf8(v.text, &m_pool);
         return isString;
       case TktRuleKind::Color:
         if (isString) *static_cast<TColor*>(field) = JsonColorText(v.text);
@@ -290,14 +290,6 @@ class Filler {
         return false;  // a plain value where an object is read
     }
     return false;
-  }
-
-  // A text equal to the field (most fonts and words are their defaults) keeps sharing the
-  // field's bytes; a leading byte-order mark would be dropped, so such a text is read anew.
-  void assignText(TktUtf8Text& field, std::string_view utf8) {
-    const bool bom = utf8.size() >= 3 && utf8.substr(0, 3) == "\xEF\xBB\xBF";
-    if (field.View() == utf8 && !bom) return;
-    field = TktUtf8Text::FromUtf8(utf8, &m_pool);
   }
 
   TktUtf8Pool m_pool;  // the texts read, packed

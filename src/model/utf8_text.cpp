@@ -25,6 +25,8 @@ bool allAscii(const char* s, size_t n) {
   return true;
 }
 
+bool startsWithByteOrderMark(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF"; }
+
 // Well-formed UTF-8 (the Unicode standard's table: no overlong forms, no surrogates, nothing
 // past U+10FFFF). QString::fromUtf8 reads exactly these byte sequences back to the same bytes.
 bool wellFormed(const unsigned char* s, size_t n) {
@@ -112,6 +114,13 @@ TktUtf8Text TktUtf8Text::allocate(size_t n, char** bytes) {
   return t;
 }
 
+TktUtf8Text TktUtf8Text::copyOf(std::string_view bytes) {
+  char* p = nullptr;
+  TktUtf8Text t = allocate(bytes.size(), &p);
+  std::memcpy(p, bytes.data(), bytes.size());
+  return t;
+}
+
 TktUtf8Text::TktUtf8Text(const QString& text) {
   const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
   const qsizetype n = text.size();
@@ -130,15 +139,16 @@ TktUtf8Text TktUtf8Text::FromUtf8(std::string_view bytes, TktUtf8Pool* pool) {
   const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
   // A leading byte-order mark is dropped by QString::fromUtf8; such texts and malformed ones
   // take the QString route, so that they hold exactly what it makes of them.
-  const bool bom = bytes.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF;
-  if (!bom && (allAscii(bytes.data(), bytes.size()) || wellFormed(u, bytes.size()))) {
-    if (pool) return pool->Add(bytes);
-    char* p = nullptr;
-    TktUtf8Text t = allocate(bytes.size(), &p);
-    std::memcpy(p, bytes.data(), bytes.size());
-    return t;
-  }
+  if (!startsWithByteOrderMark(bytes) && (allAscii(bytes.data(), bytes.size()) || wellFormed(u, bytes.size())))
+    return pool ? pool->Add(bytes) : copyOf(bytes);
   return TktUtf8Text(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+}
+
+void TktUtf8Text::AssignUtf8(std::string_view bytes, TktUtf8Pool* pool) {
+  // Held bytes are always in the form FromUtf8 keeps, so equal bytes would read back the same,
+  // except that a leading byte-order mark would be dropped.
+  if (View() == bytes && !startsWithByteOrderMark(bytes)) return;
+  *this = FromUtf8(bytes, pool);
 }
 
 QString TktUtf8Text::toString() const {
@@ -176,7 +186,7 @@ void TktUtf8Pool::release() {
 TktUtf8Text TktUtf8Pool::Add(std::string_view bytes) {
   if (bytes.empty()) return {};
   const size_t need = blockSize(bytes.size());
-  if (need >= kOwnChunkFrom) return TktUtf8Text::FromUtf8(bytes);
+  if (need >= kOwnChunkFrom) return TktUtf8Text::copyOf(bytes);
   if (!m_chunk || m_used + need > m_capacity) {
     release();
     void* memory = newChunk(kChunkSize);

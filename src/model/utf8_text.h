@@ -71,6 +71,9 @@ class TktUtf8Text {
   // Bytes as read from a file, taken as QString::fromUtf8 takes them; packed into `pool` when
   // one is given.
   static TktUtf8Text FromUtf8(std::string_view bytes, TktUtf8Pool* pool = nullptr);
+  // Bytes read from a file into this text, as FromUtf8 takes them. Equal bytes keep the text as
+  // it is, and so keep sharing them (most fonts and words in a file are their defaults).
+  void AssignUtf8(std::string_view bytes, TktUtf8Pool* pool = nullptr);
   // A static text for defaults: no allocation, no counting. `L` must be well-formed UTF-8.
   template <TktUtf8LiteralBlock L>
   static TktUtf8Text Literal() {
@@ -121,6 +124,8 @@ class TktUtf8Text {
   static void drop(Chunk* chunk);
   // A text of its own chunk holding `n` bytes, left for the caller to fill.
   static TktUtf8Text allocate(size_t n, char** bytes);
+  // A text of its own chunk holding a copy of `bytes`.
+  static TktUtf8Text copyOf(std::string_view bytes);
 
   const TktUtf8Block* m_block = nullptr;  // nullptr for the empty text
 };
