@@ -40,6 +40,7 @@ struct TktFtpClient::Impl {
   bool loggedIn = false;
   bool broken = false;           // the control connection is gone
   bool reconnectRefused = false;  // curl wanted a new control connection during this call
+  bool bodyTooLarge = false;      // the listing of this call went past kMaxFtpListingBytes
   QByteArray body;               // listing data of this call
   QFile* upload = nullptr;
 
@@ -60,8 +61,14 @@ struct TktFtpClientCallbacks {
     return size * count;
   }
   static size_t Write(char* data, size_t size, size_t count, void* user) {
-    static_cast<TktFtpClient*>(user)->m_impl->body.append(data, qsizetype(size * count));
-    return size * count;
+    TktFtpClient::Impl& d = *static_cast<TktFtpClient*>(user)->m_impl;
+    const size_t n = size * count;
+    if (qint64(d.body.size()) + qint64(n) > kMaxFtpListingBytes) {
+      d.bodyTooLarge = true;
+      return 0;  // stops the transfer
+    }
+    d.body.append(data, qsizetype(n));
+    return n;
   }
   static size_t Read(char* buffer, size_t size, size_t count, void* user) {
     QFile* file = static_cast<TktFtpClient*>(user)->m_impl->upload;
@@ -195,12 +202,23 @@ bool TktFtpClient::Perform() {
   d.body.clear();
   d.errorBuffer[0] = 0;
   d.reconnectRefused = false;
+  d.bodyTooLarge = false;
   curl_easy_setopt(d.curl, CURLOPT_CURLU, d.url);
   const CURLcode code = curl_easy_perform(d.curl);
   if (code == CURLE_OK) return true;
   if (d.reconnectRefused) {
     d.broken = true;
     Fail(LostText());
+    return false;
+  }
+  if (d.bodyTooLarge) {
+    // The server may still be sending; the connection is not used again.
+    d.body.clear();
+    d.body.squeeze();
+    d.broken = true;
+    Fail(QStringLiteral("The folder listing of the server is larger than %1 MB and was not read.")
+             .arg(kMaxFtpListingBytes / (1024 * 1024)));
+    m_lastFailure = m_error;
     return false;
   }
   // The server's own words first (a 4xx or 5xx reply), else the library's.
@@ -366,10 +384,50 @@ bool TktFtpClient::Store(const QString& localFile, const QByteArray& remoteName)
   curl_easy_setopt(d.curl, CURLOPT_NOBODY, 0L);
   curl_easy_setopt(d.curl, CURLOPT_DIRLISTONLY, 0L);
   curl_easy_setopt(d.curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(d.curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+  const qint64 localSize = file.size();
+  curl_easy_setopt(d.curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(localSize));
   const bool ok = Perform();
   d.upload = nullptr;
   curl_easy_setopt(d.curl, CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(d.curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
-  return ok;
+  if (!ok) return false;
+  // A "226" only says the transfer ended; a full disk or a quota can still have cut the file.
+  qint64 remoteSize = -1;
+  if (!RemoteFileSize(remoteName, remoteSize)) return false;
+  if (remoteSize >= 0 && remoteSize != localSize) {
+    Fail(QStringLiteral("%1 did not arrive whole: the server has %2 of its %3 bytes.")
+             .arg(QString::fromUtf8(remoteName))
+             .arg(remoteSize)
+             .arg(localSize));
+    return false;
+  }
+  return true;
+}
+
+bool TktFtpClient::RemoteFileSize(const QByteArray& name, qint64& size) {
+  size = -1;
+  if (Command("SIZE " + name)) {
+    for (auto it = m_replies.crbegin(); it != m_replies.crend(); ++it) {
+      if (ReplyCode(*it) != 213) continue;
+      bool isNumber = false;
+      const qint64 value = it->mid(4).trimmed().toLongLong(&isNumber);
+      if (isNumber && value >= 0) {
+        size = value;
+        return true;
+      }
+      break;
+    }
+  } else if (!IsConnected()) {
+    return false;
+  }
+  // No SIZE (an old server, or one that refuses it): the file's line in the listing.
+  std::vector<TktFtpListEntry> entries;
+  if (!List(entries)) return IsConnected();
+  for (const TktFtpListEntry& entry : entries) {
+    if (!entry.IsDirectory && entry.RawName == name) {
+      size = entry.Size;
+      break;
+    }
+  }
+  return true;
 }

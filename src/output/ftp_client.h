@@ -9,6 +9,10 @@
 
 #include "output/ftp_listing.h"
 
+// The most a folder listing may hold. A server can send a listing without end; past this the
+// listing fails and the connection is given up rather than the memory.
+constexpr qint64 kMaxFtpListingBytes = 16 * 1024 * 1024;
+
 // Where and how to log in. The password is only ever handed to the FTP library; it is never
 // written to a log, a message or a command line.
 struct TktFtpLogin {
@@ -48,8 +52,13 @@ class TktFtpClient {
   bool NameList(QList<QByteArray>& names);               // NLST of the current folder
   bool List(std::vector<TktFtpListEntry>& entries);      // LIST of the current folder, parsed
   bool ListRaw(QByteArray& listing);                     // LIST, as the server sent it
-  // STOR of a local file under the given name into the current folder, image type.
+  // STOR of a local file under the given name into the current folder, image type. The server's
+  // size of the file is then compared with ours: a file that arrived short is a failure, whatever
+  // the transfer's reply said.
   bool Store(const QString& localFile, const QByteArray& remoteName);
+  // The size the server gives for a file of the current folder: SIZE, else its line in the
+  // listing; -1 when it tells neither. False only when the connection failed.
+  bool RemoteFileSize(const QByteArray& name, qint64& size);
 
   QString ErrorText() const { return m_error; }
   // True when the server agreed to protect the connection with TLS.

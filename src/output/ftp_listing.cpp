@@ -101,10 +101,12 @@ TktFtpListingStyle DetectFtpListingStyle(const QByteArray& firstLine) {
 bool ParseFtpListingLine(const QByteArray& line, TktFtpListingStyle style, TktFtpListEntry& entry) {
   QByteArray name;
   bool directory = false;
+  QByteArray size;
   if (style == TktFtpListingStyle::Dos) {
     const QRegularExpressionMatch m = DosLine().match(QString::fromLatin1(line));
     if (m.hasMatch()) {
       directory = m.captured(3) == QLatin1String("<DIR>");
+      if (!directory) size = m.captured(3).toLatin1();
       name = line.mid(m.capturedStart(4));
     } else {
       // Characters 25 to 29 (counting from 1) hold "<DIR>", the name starts at character 40.
@@ -116,11 +118,17 @@ bool ParseFtpListingLine(const QByteArray& line, TktFtpListingStyle style, TktFt
     directory = !starts.isEmpty() && line[starts[0]] == 'd';
     // The ninth field and all after it, with the blanks between them as the server sent them.
     name = starts.size() >= 9 ? line.mid(starts[8]) : QByteArray();
+    if (starts.size() >= 6) size = FieldAt(line, starts, 4);
     // Owners or groups with blanks, or a missing column, move the date; the name then follows
-    // the date wherever it stands.
+    // the date wherever it stands, and the size stands just before it.
     if (starts.size() < 6 || !IsMonth(FieldAt(line, starts, 5))) {
+      size.clear();
       const QRegularExpressionMatch m = UnixDate().match(QString::fromLatin1(line));
-      if (m.hasMatch()) name = line.mid(m.capturedEnd());
+      if (m.hasMatch()) {
+        name = line.mid(m.capturedEnd());
+        const QList<QByteArray> before = TrimmedBytes(line.left(m.capturedStart())).split(' ');
+        if (!before.isEmpty()) size = before.last();
+      }
     }
   }
   name = TrimmedBytes(name);
@@ -128,6 +136,9 @@ bool ParseFtpListingLine(const QByteArray& line, TktFtpListingStyle style, TktFt
   entry.RawName = name;
   entry.Name = DecodeFtpName(name).trimmed();
   entry.IsDirectory = directory;
+  bool isNumber = false;
+  const qint64 bytes = size.toLongLong(&isNumber);
+  entry.Size = isNumber && bytes >= 0 && !directory ? bytes : -1;
   return !entry.Name.isEmpty();
 }
 

@@ -10,6 +10,7 @@ struct TktFtpListEntry {
   QString Name;        // as shown (decoded, trimmed)
   QByteArray RawName;  // the bytes the server sent, for commands that name the entry
   bool IsDirectory = false;
+  qint64 Size = -1;    // bytes, for files whose line gives them; -1 when unknown
 };
 
 enum class TktFtpListingStyle { Unix, Dos };

@@ -44,21 +44,14 @@ struct Walk {
       const QByteArray name = info.fileName().toUtf8();
       if (info.isDir()) {
         QList<QByteArray> present;
-        client.NameList(present);  // a failed listing just means the folder gets made
-        QByteArray remoteName;
-        for (const QByteArray& existing : present) {
-          if (QString::fromUtf8(existing).compare(info.fileName(), Qt::CaseInsensitive) == 0) {
-            remoteName = existing;
-            break;
-          }
-        }
-        if (remoteName.isEmpty()) {
-          client.Mkd(name);  // refused: the CWD below says so
-          remoteName = name;
-        }
-        // The folder the server already has is entered under its own spelling, so that a server
-        // that tells case apart finds it too.
-        if (!client.Cwd(remoteName)) return Fail();
+        // A refused listing just means the folder gets made; a lost connection ends the walk.
+        if (!client.NameList(present) && !client.IsConnected()) return Fail();
+        // Always our own spelling: the pages link "mapicons/", which a web server that tells
+        // case apart never finds in "MapIcons/". Where only another spelling exists, a server that
+        // tells case apart makes ours beside it; one that does not refuses the MKD, and the CWD
+        // enters the folder it has.
+        if (!present.contains(name)) client.Mkd(name);  // refused: the CWD below says so
+        if (!client.Cwd(name)) return Fail();
         const TktFtpUploadResult inner = Folder(info.filePath(), prefix + info.fileName() + QLatin1Char('/'));
         if (inner != TktFtpUploadResult::Complete) return inner;
         if (!client.Cdup()) return Fail();

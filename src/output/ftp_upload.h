@@ -30,11 +30,11 @@ class TktFtpUploadObserver {
 enum class TktFtpUploadResult { Complete, Failed, Cancelled };
 
 // Sends the local tree into the connection's current folder: a sub-folder is made (MKD) unless
-// the current remote folder already holds one of that name in any letter case (NLST), entered
-// (CWD), walked and left (CDUP); a file is sent (STOR) under its own name. The walk stops after
-// the entry in hand once `cancel` is raised. Any failed CWD, STOR or CDUP ends the walk with
-// Failed and the reason in `error`; NLST and MKD failures are passed over (the CWD that follows
-// tells whether the folder is there).
+// the current remote folder already holds one of exactly that name (NLST), entered under our own
+// name (CWD), walked and left (CDUP); a file is sent (STOR) under its own name and its size on
+// the server checked. The walk stops after the entry in hand once `cancel` is raised. Any failed
+// CWD, STOR or CDUP ends the walk with Failed and the reason in `error`; NLST and MKD refusals
+// are passed over (the CWD that follows tells whether the folder is there).
 //
 // `remoteFolder` (with a final "/") only names the files for the observer.
 TktFtpUploadResult RunFtpUploadWalk(TktFtpClient& client, const QString& localRoot,

@@ -134,6 +134,11 @@ bool TktTestFtpServer::StartPyftpdlib(const Options& options) {
     args << QStringLiteral("--tls") << m_dir.path() + QStringLiteral("/server.pem");
   }
   if (options.dropAfter > 0) args << QStringLiteral("--drop-after") << QString::number(options.dropAfter);
+  if (options.keepBytes >= 0) args << QStringLiteral("--keep-bytes") << QString::number(options.keepBytes);
+  if (options.noSize) args << QStringLiteral("--no-size");
+  if (options.listingBytes > 0) args << QStringLiteral("--listing-bytes") << QString::number(options.listingBytes);
+  if (options.foldCase) args << QStringLiteral("--fold-case");
+  if (options.mute) args << QStringLiteral("--mute");
   m_process = std::make_unique<QProcess>();
   m_process->setProcessChannelMode(QProcess::SeparateChannels);
   m_process->setStandardErrorFile(m_dir.path() + QStringLiteral("/server.log"));

@@ -15,6 +15,12 @@ class TktTestFtpServer {
     Kind kind = Kind::Pyftpdlib;
     bool tls = false;          // pyftpdlib: offer AUTH TLS with a certificate made for the test
     qint64 dropAfter = 0;      // pyftpdlib: go away after this many bytes of one upload
+    // Faults a well-behaved server never shows (pyftpdlib):
+    qint64 keepBytes = -1;     // keep only this many bytes of each upload, and answer 226 all the same
+    bool noSize = false;       // refuse SIZE; sizes only in the listing
+    qint64 listingBytes = 0;   // LIST and NLST answer with this many bytes of made-up names
+    bool foldCase = false;     // names found in any letter case, as on a Windows server
+    bool mute = false;         // connections taken but never greeted
   };
 
   TktTestFtpServer() = default;

@@ -103,4 +103,19 @@ TEST_F(CliUpload, RefusalsAndFailures) {
   EXPECT_TRUE(ReadTree(m_server.UploadPath()).isEmpty());
 }
 
+// A server that keeps only part of a file and answers 226 all the same: the tool says which
+// file and exits with 1, never "Uploaded".
+TEST_F(CliUpload, FileThatArrivedShortFails) {
+  TktTestFtpServer::Options options;
+  options.keepBytes = 4;
+  ASSERT_TRUE(m_server.Start(options)) << m_server.Why().toStdString();
+  m_root = m_local.path() + "/my map";
+  WriteTestFile(m_root + "/zorvocustom.html", "<html>\r\n</html>\r\n");
+  const CliRun run = RunCli(Args("/"), m_server.Password());
+  EXPECT_EQ(run.code, 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("upload: zorvocustom.html did not arrive whole: the server has 4 of its 17 bytes."))
+      << run.err.toStdString();
+  EXPECT_FALSE(run.out.contains("Uploaded")) << run.out.toStdString();
+}
+
 }  // namespace

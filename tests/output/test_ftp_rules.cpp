@@ -181,6 +181,74 @@ TEST(FtpListing, StyleAndFieldRules) {
   }
 }
 
+// The sizes of files as the listings give them: the size check after an upload reads them when
+// a server has no SIZE. Folders have none.
+TEST(FtpListing, FileSizesAsTheLinesGiveThem) {
+  // Lines other parsers' tests assert, by line number.
+  for (const QString base : {"dos_commons-net_valid", "unix_commons-net_asserted"}) {
+    const QList<QByteArray> lines = SplitFtpListingLines(ReadFile(ListingDir() + base + ".txt"));
+    ASSERT_FALSE(lines.isEmpty());
+    const TktFtpListingStyle style = DetectFtpListingStyle(lines.first());
+    const QStringList rows = QString::fromUtf8(ReadFile(ListingDir() + base + ".expected.tsv")).split('\n', Qt::SkipEmptyParts);
+    const QStringList header = rows.first().split('\t');
+    const int lineColumn = int(header.indexOf("line")), typeColumn = int(header.indexOf("type"));
+    const int sizeColumn = int(header.indexOf("size"));
+    int checked = 0;
+    for (const QString& row : rows.mid(1)) {
+      const QStringList cells = row.split('\t');
+      SCOPED_TRACE((base + ":" + cells[lineColumn]).toStdString());
+      TktFtpListEntry entry;
+      ASSERT_TRUE(ParseFtpListingLine(lines[cells[lineColumn].toInt() - 1], style, entry));
+      if (cells[typeColumn] == "dir") {
+        EXPECT_EQ(entry.Size, -1);
+      } else {
+        EXPECT_EQ(entry.Size, cells[sizeColumn].toLongLong());
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 2);
+  }
+  // The real servers' listings of one tree.
+  QMap<QString, qint64> sizes;
+  for (const QString& row : QString::fromUtf8(ReadFile(ListingDir() + "real_LIST.expected.tsv")).split('\n', Qt::SkipEmptyParts).mid(1)) {
+    const QStringList cells = row.split('\t');
+    if (cells[1] == "file") sizes.insert(JsonString(cells[0]).trimmed(), cells[2].toLongLong());
+  }
+  ASSERT_TRUE(sizes.contains("big.bin"));
+  for (const QString name : {"real_proftpd-1.3.8_LIST.txt", "real_pure-ftpd-1.0.50_LIST.txt",
+                             "real_pyftpdlib-1.5.7_LIST.txt", "real_vsftpd-3.0.3_LIST.txt"}) {
+    SCOPED_TRACE(name.toStdString());
+    int checked = 0;
+    for (const TktFtpListEntry& entry : ParseFtpListing(ReadFile(ListingDir() + name))) {
+      if (entry.IsDirectory) {
+        EXPECT_EQ(entry.Size, -1) << entry.Name.toStdString();
+      } else if (sizes.contains(entry.Name)) {
+        EXPECT_EQ(entry.Size, sizes.value(entry.Name)) << entry.Name.toStdString();
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 6);
+  }
+  // Lines of other forms.
+  struct Case {
+    const char* name;
+    QByteArray line;
+    TktFtpListingStyle style;
+    qint64 size;
+  } cases[] = {
+      {"owner with a blank", "-rw-r--r-- 1 ftp my group 5840 Jan 22 2001 x.csv", TktFtpListingStyle::Unix, 5840},
+      {"no group column", "-rw-r--r-- 1 owner 77 Dec 12 20:56 y.txt", TktFtpListingStyle::Unix, 77},
+      {"size not a number", "-rw-r--r-- 1 u g many Dec 12 20:56 z.txt", TktFtpListingStyle::Unix, -1},
+      {"DOS file", "05-20-97  03:31PM                  681 .bash_history", TktFtpListingStyle::Dos, 681},
+      {"DOS folder", "12-05-96  05:03PM       <DIR>          absoft2", TktFtpListingStyle::Dos, -1},
+  };
+  for (const Case& c : cases) {
+    TktFtpListEntry entry;
+    ASSERT_TRUE(ParseFtpListingLine(c.line, c.style, entry)) << c.name;
+    EXPECT_EQ(entry.Size, c.size) << c.name;
+  }
+}
+
 // A Japanese IIS listing in Shift-JIS: bytes 0x85 are no line breaks, and the raw name bytes
 // stay available for the commands that name the entry.
 TEST(FtpListing, ShiftJisNamesStayWhole) {

@@ -129,17 +129,23 @@ TEST_P(FtpUpload, WholeTreeArrivesByteForByte) {
   EXPECT_EQ(seen, expected);
 }
 
-TEST_P(FtpUpload, FolderInOtherLetterCaseIsUsedNotMadeAgain) {
+// A folder the server has only in another letter case: ours is made beside it, so that the
+// pages' "mapicons/" links find their files on a web server that tells case apart. A folder of
+// our own spelling is used as it is.
+TEST_P(FtpUpload, FoldersKeepOurOwnSpelling) {
   ASSERT_TRUE(m_server.MakeRemoteFolder("MapIcons"));
+  ASSERT_TRUE(m_server.MakeRemoteFolder("mapmedia"));
   const QString root = m_local.path() + "/site";
   WriteTestFile(root + "/mapicons/pin.png", AllBytes(1));
+  WriteTestFile(root + "/mapmedia/photo.jpg", AllBytes(2));
   WriteTestFile(root + "/index.html", "x");
   Recorder recorder;
   QString error;
   std::atomic<bool> cancel{false};
   ASSERT_EQ(Upload(root, recorder, error, cancel), TktFtpUploadResult::Complete) << error.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(m_server.UploadPath() + "mapicons"));
-  EXPECT_EQ(ReadTree(m_server.UploadPath()).value("MapIcons/pin.png"), AllBytes(1));
+  const QMap<QString, QByteArray> remote = ReadTree(m_server.UploadPath());
+  EXPECT_EQ(remote, ReadTree(root));
+  EXPECT_TRUE(QFileInfo(m_server.UploadPath() + "MapIcons").isDir());  // the server's own stays as it was
 }
 
 TEST_P(FtpUpload, EmptyFolderCompletesAtOnce) {
@@ -242,6 +248,122 @@ TEST(FtpUploadDrop, ServerGoneMidFileIsAFailure) {
   EXPECT_FALSE(client.Pwd(dir));
   EXPECT_FALSE(client.IsConnected()) << "a broken connection must not be used again";
   EXPECT_NE(ReadTree(server.UploadPath()).value("big.bin").size(), 8 * 1024 * 1024);
+}
+
+// Servers that misbehave in ways a well-behaved one never shows.
+class FtpFaults : public ::testing::Test {
+ protected:
+  // A new server for each start (a case of a table gets its own).
+  bool Start(const TktTestFtpServer::Options& options) {
+    m_server = std::make_unique<TktTestFtpServer>();
+    if (!m_server->Start(options)) {
+      ADD_FAILURE() << m_server->Why().toStdString();
+      return false;
+    }
+    return true;
+  }
+  TktFtpLogin Login() const {
+    TktFtpLogin login;
+    login.Host = "127.0.0.1";
+    login.Port = m_server->Port();
+    login.User = m_server->User();
+    login.Password = m_server->Password();
+    return login;
+  }
+  TktFtpUploadResult Upload(const QString& root, QString& error) {
+    TktFtpClient client;
+    EXPECT_TRUE(client.Connect(Login())) << client.ErrorText().toStdString();
+    Recorder recorder;
+    std::atomic<bool> cancel{false};
+    return RunFtpUploadWalk(client, root, "/", int(ListUploadFiles(root).size()), recorder, cancel, error);
+  }
+  std::unique_ptr<TktTestFtpServer> m_server;
+  QTemporaryDir m_local;
+};
+
+// A server that keeps fewer bytes than it was sent and still answers 226: the sizes are
+// compared after each file, by SIZE or, where the server has none, by the listing.
+TEST_F(FtpFaults, FileThatArrivedShortIsAFailure) {
+  struct Case {
+    const char* name;
+    qint64 keepBytes;
+    bool noSize;
+    int fileBytes;
+    const char* error;  // empty: the upload completes
+  } cases[] = {
+      {"short, told by SIZE", 100, false, 5000, "big.bin did not arrive whole: the server has 100 of its 5000 bytes."},
+      {"short, told by the listing", 100, true, 5000,
+       "big.bin did not arrive whole: the server has 100 of its 5000 bytes."},
+      {"whole, told by the listing", -1, true, 5000, ""},
+      {"a file within what the server keeps", 100, false, 100, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TktTestFtpServer::Options options;
+    options.keepBytes = c.keepBytes;
+    options.noSize = c.noSize;
+    ASSERT_TRUE(Start(options));
+    const QString root = m_local.path() + "/" + c.name;
+    WriteTestFile(root + "/sub/big.bin", QByteArray(c.fileBytes, 'b'));
+    WriteTestFile(root + "/small.txt", "small");
+    QString error;
+    const TktFtpUploadResult result = Upload(root, error);
+    if (*c.error) {
+      EXPECT_EQ(result, TktFtpUploadResult::Failed);
+      EXPECT_EQ(error, c.error);
+    } else {
+      EXPECT_EQ(result, TktFtpUploadResult::Complete) << error.toStdString();
+      EXPECT_EQ(ReadTree(m_server->UploadPath()), ReadTree(root));
+    }
+  }
+}
+
+// A listing without end is cut at a fixed size and fails clearly; the connection is not used
+// again, and the walk stops with the same reason.
+TEST_F(FtpFaults, ListingPastTheCapFails) {
+  TktTestFtpServer::Options options;
+  options.listingBytes = kMaxFtpListingBytes * 5 / 2;
+  ASSERT_TRUE(Start(options));
+  const QString tooLarge = QStringLiteral("The folder listing of the server is larger than 16 MB and was not read.");
+  {
+    TktFtpClient client;
+    ASSERT_TRUE(client.Connect(Login())) << client.ErrorText().toStdString();
+    std::vector<TktFtpListEntry> entries;
+    EXPECT_FALSE(client.List(entries));
+    EXPECT_EQ(client.ErrorText(), tooLarge);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_FALSE(client.IsConnected());
+  }
+  {
+    TktFtpClient client;
+    ASSERT_TRUE(client.Connect(Login())) << client.ErrorText().toStdString();
+    QList<QByteArray> names;
+    EXPECT_FALSE(client.NameList(names));
+    EXPECT_EQ(client.ErrorText(), tooLarge);
+    EXPECT_TRUE(names.isEmpty());
+  }
+  // The walk lists before it makes a folder.
+  const QString root = m_local.path() + "/site";
+  WriteTestFile(root + "/mapicons/pin.png", "p");
+  QString error;
+  EXPECT_EQ(Upload(root, error), TktFtpUploadResult::Failed);
+  EXPECT_EQ(error, tooLarge);
+}
+
+// A server that does not tell case apart (as on Windows) refuses to make "mapicons" beside
+// "MapIcons"; the upload then goes into the folder it has.
+TEST_F(FtpFaults, ServerThatIgnoresCaseTakesOurSpelling) {
+  TktTestFtpServer::Options options;
+  options.foldCase = true;
+  ASSERT_TRUE(Start(options));
+  ASSERT_TRUE(m_server->MakeRemoteFolder("MapIcons"));
+  const QString root = m_local.path() + "/site";
+  WriteTestFile(root + "/mapicons/pin.png", AllBytes(1));
+  QString error;
+  ASSERT_EQ(Upload(root, error), TktFtpUploadResult::Complete) << error.toStdString();
+  const QMap<QString, QByteArray> remote = ReadTree(m_server->UploadPath());
+  EXPECT_EQ(remote.keys(), QStringList{"MapIcons/pin.png"});
+  EXPECT_EQ(remote.value("MapIcons/pin.png"), AllBytes(1));
 }
 
 TEST(FtpConnect, NoServerOrBadHost) {
