@@ -18,13 +18,8 @@ std::unique_ptr<TktUserMap> load(const QString& path, QTextStream& err) {
     return nullptr;
   }
   QString error;
-  bool readNothing = false;
-  auto map = ReadDataFile(path, &error, &readNothing);
+  auto map = ReadDataFile(path, &error);
   if (!map) err << "datafile: cannot load " << path << ": " << error << "\n";
-  // The reading rule gives the default document here, as the editor does; the user is told.
-  else if (readNothing)
-    err << "datafile: nothing could be read from " << path
-        << " (not a data file); it gives the default document\n";
   return map;
 }
 

@@ -122,24 +122,10 @@ int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
   PrivateFolders work;
   const std::unique_ptr<TktProject> project = OpenPrivately(work, args[0], "check", err);
   if (!project) return 1;
-  const QString src = project->UserMap.Map.Src;
-  if (!src.isEmpty()) {
-    const QString relative = SafeRelativePath(src);
-    TktPictureSize size;
-    QString error;
-    if (relative.isEmpty()) {
-      err << "plotforge-cli check: the background picture \"" << src << "\" lies outside the project\n";
-      return 1;
-    }
-    if (!QFileInfo(work.folders.PreviewFolder + relative).isFile()) {
-      err << "plotforge-cli check: the background picture \"" << src << "\" is missing\n";
-      return 1;
-    }
-    if (!ReadPictureSize(work.folders.PreviewFolder + relative, size, &error)) {
-      err << "plotforge-cli check: the background picture \"" << src << "\" cannot be read ("
-          << error << ")\n";
-      return 1;
-    }
+  const QString pictureFault = BackgroundPictureFault(work.folders, *project);
+  if (!pictureFault.isEmpty()) {
+    err << "plotforge-cli check: " << pictureFault << "\n";
+    return 1;
   }
   out << "ok: project " << project->ProjectId << "\n";
   return 0;

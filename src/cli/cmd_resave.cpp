@@ -49,6 +49,12 @@ int RunResave(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "plotforge-cli resave: " << CliOneLine(opened.message, opened.detail) << "\n";
     return 1;
   }
+  // A project that check refuses is not saved over a good file either.
+  const QString pictureFault = BackgroundPictureFault(work.folders, *opened.project);
+  if (!pictureFault.isEmpty()) {
+    err << "plotforge-cli resave: " << pictureFault << "\n";
+    return 1;
+  }
   const TktSaveResult saved = SaveProjectFile(work.folders, *opened.project, files[1]);
   if (!saved.ok) {
     err << "plotforge-cli resave: " << CliOneLine(saved.message, saved.detail) << "\n";

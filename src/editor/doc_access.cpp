@@ -55,6 +55,7 @@ TktProjectPtr OpenProjectFile(const QString& path, bool compactJson, QString& er
     error = result.message;
     return nullptr;
   }
+    if (!result.explanation.isEmpty()) error += QLatin1Char('\n') + result.explanation;
   return TktProjectPtr(result.project.release());
 }
 

@@ -2,6 +2,7 @@
 
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -462,8 +463,10 @@ bool LoadJsonListMember(const TktJsonValue& owner, std::string_view name, const 
 }
 
 TktTextLoad LoadJsonText(const char* data, size_t size, const TktRecordRules& rules,
-                         void* (*fresh)(void* context), void* context) {
+                         void* (*fresh)(void* context), void* context, size_t* stop) {
   const std::string_view text = WithoutByteOrderMark(data, size);
+  const size_t skipped = size_t(text.data() - data);
+  if (stop) *stop = size;
   // The reader decodes strings in place, in a private copy; room for its end.
   std::vector<char> buffer;
   buffer.reserve(text.size() + kParsePadding);
@@ -483,9 +486,11 @@ TktTextLoad LoadJsonText(const char* data, size_t size, const TktRecordRules& ru
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<kTextFlags>(stream, source);
     if (!result.IsError()) {
+      if (stop) *stop = skipped + stream.Tell();
       if (!source.RootIsObject()) return TktTextLoad::NotObject;
       return fill.Ok() ? TktTextLoad::Ok : TktTextLoad::WrongType;
     }
+    if (stop) *stop = skipped + std::min(result.Offset(), text.size());
     if (source.TooLarge() || result.Code() != rapidjson::kParseErrorNumberTooBig) break;
   }
   return TktTextLoad::Unreadable;

@@ -168,11 +168,14 @@ bool LoadJsonListMember(const TktJsonValue& owner, std::string_view name, const 
 // Reading a JSON text straight into a record (no tree): the text's first value must be an
 // object. `fresh` gives the record to fill and is called again when the text has to be read a
 // second time (numbers the scanner refuses are rewritten first); each call must return a record
-// at its defaults.
+// at its defaults. `stop` (optional) receives where reading ended, counted from `data` (a
+// byte-order mark included): just after the first value when it was read through, else where
+// the text stopped being JSON (the text's size when it ends inside the value).
 enum class TktTextLoad { Unreadable, NotObject, WrongType, Ok };
 TktTextLoad LoadJsonText(const char* data, size_t size, const TktRecordRules& rules,
-                         void* (*fresh)(void* context), void* context);
+                         void* (*fresh)(void* context), void* context, size_t* stop = nullptr);
 
 struct TktUserMap;
 // The data file's JSON text straight into a new document in `map` (model/record_rules.cpp).
-TktTextLoad ReadUserMapText(const char* data, size_t size, std::unique_ptr<TktUserMap>& map);
+TktTextLoad ReadUserMapText(const char* data, size_t size, std::unique_ptr<TktUserMap>& map,
+                            size_t* stop = nullptr);

@@ -429,12 +429,13 @@ template bool LoadJsonItemList(TktMapLegendKeyList&, const TktJsonValue&);
 template bool LoadJsonItemList(TktCategoryItemList&, const TktJsonValue&);
 template bool LoadJsonItemList(TktCategoryLegendKeyList&, const TktJsonValue&);
 
-TktTextLoad ReadUserMapText(const char* data, size_t size, std::unique_ptr<TktUserMap>& map) {
+TktTextLoad ReadUserMapText(const char* data, size_t size, std::unique_ptr<TktUserMap>& map,
+                            size_t* stop) {
   return LoadJsonText(data, size, kUserMap, [](void* out) -> void* {
     auto& m = *static_cast<std::unique_ptr<TktUserMap>*>(out);
     m = std::make_unique<TktUserMap>();
     return m.get();
-  }, &map);
+  }, &map, stop);
 }
 
 // --- records read from a parsed tree ---

@@ -31,6 +31,10 @@ struct TktProjectReferences {
   QStringList iconPaths;           // markers' icon paths, then icon legend keys' image paths
   QStringList infoboxHtmls;        // infoboxes of markers, paths, curves, polygons, rects, circles
   QString shareImagePath;          // the share picture, relative, or empty
+  // For publishing: the files the page loads by name.
+  qint64 projectId = 0;            // names the data file
+  qint64 mapId = 0;                // names the map template's scripts
+  QString picture;                 // the background picture, relative, or empty
 };
 
 // The archive entries of a working folder under the packing rule: everything but the page's

@@ -77,6 +77,20 @@ void InstallCoreAndIcons(const TktFolders& folders) {
 
 // Steps shared by opening and creating once the new document and its icons are in place:
 // media folder, data file, pages. Page problems are reported in `detail` only: the project
+// The map template's two scripts run on every page of the project; they come from the
+// installation, never from a project file. Without an installed template there are none (the
+// page does without them).
+void InstallMapTemplateScripts(const TktFolders& folders, qint64 mapId) {
+  const QString templateFolder = IncludeBackslash(folders.TemplateFolder);
+  const std::pair<QString, QString> scripts[] = {
+      {TemplateMapScriptPath(templateFolder, mapId), MapScriptPath(folders.PreviewFolder, mapId)},
+      {TemplateMapDataScriptPath(templateFolder, mapId), MapDataScriptPath(folders.PreviewFolder, mapId)}};
+  for (const auto& [installed, working] : scripts) {
+    if (QFileInfo(installed).isFile()) ReplaceFileFrom(installed, working);
+    else QFile::remove(working);
+  }
+}
+
 // itself is sound, and the installation's pages can be repaired without it.
 bool FinishWorkingFolder(const TktFolders& folders, TktProject& project, QString& detail) {
   QDir().mkpath(folders.MediaFolder);
@@ -154,6 +168,9 @@ TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bo
     result.message = ProjectMessages::MissingDataFile;
     result.detail = QStringLiteral("no zorvocustomusermap_N.js with N above 0");
     return result;
+  refs.projectId = map.Id;
+  refs.mapId = m.Id;
+  refs.picture = m.Src;
   }
   auto project = std::make_unique<TktProject>();
   if (!project->LoadDataFile(DataFilePath(unpacked, id), &result.detail)) {
@@ -184,6 +201,10 @@ TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bo
     result.message = ProjectMessages::NotValid;
     return result;
   }
+    if (IsDamagedMapData(result.detail)) {
+      result.message = ProjectMessages::NotValid;
+      result.explanation = DamagedMapDataSentence(result.detail);
+    }
   result.project = std::move(project);
   return result;
 }
@@ -203,6 +224,7 @@ TktSaveResult SaveProjectFile(const TktFolders& folders, TktProject& project, co
   result.message.clear();
   project.ProjectPath = result.target;
   project.Modified = false;
+  InstallMapTemplateScripts(folders, project->TemplateMapId);
   return result;
 }
 
@@ -299,3 +321,18 @@ bool UpdateTemplateMapScript(const TktFolders& folders, const TktProject& projec
   }
   return ReplaceFileFrom(source, MapScriptPath(folders.PreviewFolder, project.TemplateMapId), error);
 }
+QString BackgroundPictureFault(const TktFolders& folders, const TktProject& project) {
+  const QString src = project.UserMap.Map.Src;
+  if (src.isEmpty()) return QString();
+  const QString relative = SafeRelativePath(src);
+  if (relative.isEmpty())
+    return QStringLiteral("the background picture \"%1\" lies outside the project").arg(src);
+  if (!QFileInfo(folders.PreviewFolder + relative).isFile())
+    return QStringLiteral("the background picture \"%1\" is missing").arg(src);
+  TktPictureSize size;
+  QString error;
+  if (!ReadPictureSize(folders.PreviewFolder + relative, size, &error))
+    return QStringLiteral("the background picture \"%1\" cannot be read (%2)").arg(src, error);
+  return QString();
+}
+

@@ -28,6 +28,9 @@ struct TktOpenResult {
   std::unique_ptr<TktProject> project;  // null on failure
   QString message;                      // user-facing text on failure
   QString detail;                       // why, for the console and the command-line tool
+  // A second line for the user under the message, or empty: a damaged data file says what is
+  // wrong and where ("The map data is damaged: ..., at byte N.").
+  QString explanation;
   explicit operator bool() const { return bool(project); }
 };
 
@@ -41,8 +44,11 @@ struct TktSaveResult {
 // Opens a project file into the preview folder. The archive is unpacked and its document read
 // in a private staging folder first; only when all of that succeeded is the preview folder
 // emptied and filled, so a missing, damaged or foreign file leaves the open project's working
-// copy untouched. Then the installed page core and icon set are copied in, older projects'
-// "icons/" folder is converted, the data file is written again and the five pages are filled.
+// copy untouched (a data file that is not one complete document is refused: message NotValid,
+// the reason in `detail` and `explanation`). Then the installed page core, icon set and map
+// template scripts are copied in (a project file's own copies of those scripts never run),
+// older projects' "icons/" folder is converted, the data file is written again and the five
+// pages are filled.
 // The project path stays empty for files inside the installation's system folder (samples).
 TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bool compactJson,
                               const TktArchiveProgress& progress = {});
@@ -68,6 +74,10 @@ TktSaveResult SaveProjectFileAs(const TktFolders& folders, TktProject& project, 
 // the picture loader's message.
 TktOpenResult CreateProjectFromPicture(const TktFolders& folders, long long templateMapId,
                                        const QString& picturePath, bool compactJson);
+
+// Why the project's background picture cannot be used, or empty when it can (or there is
+// none): it lies outside the project, is missing, or cannot be read as a picture.
+QString BackgroundPictureFault(const TktFolders& folders, const TktProject& project);
 
 // Copies the template's map script over the project's copy in the preview folder. False when
 // the template has none or it cannot be copied; the old copy then stays.

@@ -11,6 +11,12 @@ const std::vector<TktMessageText>& MessageTexts() {
       {"ProjectDoesNotExist", "Project does not exist!"},
       {"ProjectNotValid", "This is not a valid project file or corrupted!"},
       {"ProjectMissingDataFile", "Project is invalid or missing datafile!"},
+      // A data file that is not one complete document (model/data_file.cpp words them)
+      {"MapDataEndsEarly", "The map data is damaged: the text ends inside the document, at byte %1."},
+      {"MapDataNotJson", "The map data is damaged: the text is not valid JSON, at byte %1."},
+      {"MapDataNotObject", "The map data is damaged: the document is not an object, at byte %1."},
+      {"MapDataNotClosed", "The map data is damaged: the script call is not closed, at byte %1."},
+      {"MapDataTextAfter", "The map data is damaged: unexpected text after the document, at byte %1."},
       {"UnableToSaveProject", "Unable to save project!"},
       {"UpdateSucceeded", "Update Successfully!"},
       {"UpdateFailed", "Update Failed!"},
@@ -60,6 +66,9 @@ const std::vector<TktMessageText>& MessageTexts() {
       {"FilesNotWritten", "These files could not be written:"},
       {"MoreFiles", "... and %1 more"},
       {"ChooseFolder", "Please choose a folder to publish"},
+      {"PublishIntoForeignFolder", "The folder %1 holds files that were not written by an earlier publication.\n"
+                                   "Publish into it anyway? Files with the names of the map's files are replaced; "
+                                   "all other files stay."},
       {"UnableToWriteExportPage", "Unable to write the export page (%1)."},
       {"UnableToWriteFile", "Unable to write %1 (%2)."},
       {"ExportedJpeg", "Interacteive Image exported to %1."},

@@ -36,15 +36,17 @@ if "$cli" datafile rewrite "$tmp/bad.js" "$tmp/bad-out.js" 2> "$tmp/err.txt"; th
 if "$cli" datafile rewrite "$tmp/missing.js" "$tmp/m-out.js" 2>/dev/null; then fail "missing input accepted"; fi
 [ ! -e "$tmp/m-out.js" ] || fail "output file written for a missing input"
 
-# JSON that cannot be parsed gives the default document.
+# A data file that is not one complete document is refused with the place of the damage, and
+# nothing is written: never read as an empty map.
 printf 'zorvocustom.initUserMap({"id":5,' > "$tmp/cut.js"
-"$cli" datafile rewrite "$tmp/cut.js" "$tmp/cut-out.js" 2> "$tmp/cut-err.txt" || fail "cut JSON not loaded as defaults"
-head -c 32 "$tmp/cut-out.js" | grep -q '^zorvocustom.initUserMap({"id":0,' || fail "cut JSON not default"
-grep -q "nothing could be read from $tmp/cut.js" "$tmp/cut-err.txt" || fail "unreadable input not reported: $(cat "$tmp/cut-err.txt")"
-# Neither is a file that is no data file at all; a readable one says nothing.
+if "$cli" datafile rewrite "$tmp/cut.js" "$tmp/cut-out.js" 2> "$tmp/cut-err.txt"; then fail "cut JSON accepted"; fi
+[ ! -e "$tmp/cut-out.js" ] || fail "output file written for cut JSON"
+grep -q "the map data is damaged: the text ends inside the document, at byte 32" "$tmp/cut-err.txt" ||
+  fail "cut input not reported: $(cat "$tmp/cut-err.txt")"
+# Neither is a file that is no data file at all.
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde' > "$tmp/pic.png"
-"$cli" datafile rewrite "$tmp/pic.png" "$tmp/pic-out.js" 2> "$tmp/pic-err.txt" || fail "picture not loaded as defaults"
-grep -q "nothing could be read" "$tmp/pic-err.txt" || fail "picture input not reported"
+if "$cli" datafile rewrite "$tmp/pic.png" "$tmp/pic-out.js" 2> "$tmp/pic-err.txt"; then fail "picture accepted"; fi
+grep -q "the map data is damaged" "$tmp/pic-err.txt" || fail "picture input not reported"
 "$cli" datafile rewrite "$tmp/in.js" "$tmp/quiet.js" 2> "$tmp/quiet-err.txt"
 [ ! -s "$tmp/quiet-err.txt" ] || fail "readable input gave a message: $(cat "$tmp/quiet-err.txt")"
 

@@ -1,5 +1,5 @@
-// The data file's exact bytes, reading with the 24-byte skip and the L - 25 rule, and loads
-// that must fail as a whole or fall back to the default document.
+// The data file's exact bytes, reading with the 24-byte skip, damaged files refused with their
+// place, and loads that must fail as a whole.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -66,59 +66,65 @@ TEST(DataFileRead, PrefixBytesAreNotChecked) {
   EXPECT_EQ(m->Id, 42);
 }
 
-// The read takes L - 25 bytes from offset 24: exactly the last byte of the file is left out,
-// whatever it is. These files tell that rule from its neighbours (reading to the end, or
-// leaving out the last two bytes).
-struct LengthRow {
+// The document starts at offset 24 and must be followed by what the page runs after it: the
+// call's ")" and then only blanks, line breaks and semicolons. Everything else is damaged data,
+// refused with what is wrong and the byte (counted in the file) where it was found; never read
+// as the default document.
+struct FrameRow {
   const char* name;
   std::string bytes;
-  qint64 id;  // 0: the default document
+  qint64 id;            // the document read, when `damage` is empty
+  const char* damage;   // the reason expected, or empty
 };
 
-TEST(DataFileRead, LastByteOnlyIsLeftOut) {
-  const std::vector<LengthRow> rows = {
-      {"as written", R"(zorvocustom.initUserMap({"id":5});)", 5},
-      {"without the final semicolon", R"(zorvocustom.initUserMap({"id":5}))", 5},
-      {"without parenthesis and semicolon: the brace is cut", R"(zorvocustom.initUserMap({"id":5})", 0},
-      {"a blank instead of the parenthesis", R"(zorvocustom.initUserMap({"id":5} )", 5},
-      {"a line break after the semicolon", "zorvocustom.initUserMap({\"id\":5});\n", 5},
-      {"two bytes too short", R"(zorvocustom.initUserMap({"id":5)", 0},
+TEST(DataFileRead, OneCompleteDocumentAndThePageEnding) {
+  const std::string big(100000, '[');
+  const std::vector<FrameRow> rows = {
+      {"as written", R"(zorvocustom.initUserMap({"id":5});)", 5, ""},
+      {"without the final semicolon", R"(zorvocustom.initUserMap({"id":5}))", 5, ""},
+      {"a line break after the semicolon", "zorvocustom.initUserMap({\"id\":5});\r\n", 5, ""},
+      {"blanks around the parenthesis", "zorvocustom.initUserMap( {\"id\":5}\n) ;;\n", 5, ""},
+      {"a byte-order mark before the document", "zorvocustom.initUserMap(\xEF\xBB\xBF{\"id\":5});", 5, ""},
+      {"empty file", "", 0, "the text ends inside the document, at byte 0"},
+      {"file shorter than the prefix", "zorvocustom.initUser", 0, "the text ends inside the document, at byte 20"},
+      {"nothing after the prefix", "zorvocustom.initUserMap(", 0, "the text ends inside the document, at byte 24"},
+      {"only the call", "zorvocustom.initUserMap()", 0, "the text is not valid JSON, at byte 24"},
+      {"parenthesis and semicolon cut", R"(zorvocustom.initUserMap({"id":5})", 0, "the script call is not closed, at byte 32"},
+      {"brace cut", R"(zorvocustom.initUserMap({"id":5)", 0, "the text ends inside the document, at byte 31"},
+      {"cut inside a string", R"(zorvocustom.initUserMap({"title":"ab)", 0, "the text ends inside the document, at byte 36"},
+      {"unterminated nesting", R"(zorvocustom.initUserMap({"map":{"marker":{}});)", 0, "the text is not valid JSON, at byte 44"},
+      {"unclosed deep nesting", "zorvocustom.initUserMap(" + big + ");", 0, "the text is not valid JSON, at byte 100024"},
+      {"array root", "zorvocustom.initUserMap([1,2]);", 0, "the document is not an object, at byte 24"},
+      {"number root", "zorvocustom.initUserMap( 17);", 0, "the document is not an object, at byte 25"},
+      {"second document", R"(zorvocustom.initUserMap({"id":5}{"id":6});)", 0, "unexpected text after the document, at byte 32"},
+      {"text after the call", R"(zorvocustom.initUserMap({"id":5});alert(1))", 0, "unexpected text after the document, at byte 34"},
+      {"a semicolon for the parenthesis", R"(zorvocustom.initUserMap({"id":5};)", 0, "unexpected text after the document, at byte 32"},
+      {"number past the range", R"(zorvocustom.initUserMap({"id":1e400});)", 0, "the text is not valid JSON, at byte 30"},
   };
-  for (const LengthRow& row : rows) {
+  for (const FrameRow& row : rows) {
     QString error;
     auto m = readText(row.bytes, &error);
-    ASSERT_TRUE(m) << row.name << ": " << error.toStdString();
-    EXPECT_EQ(m->Id, row.id) << row.name;
-    if (row.id == 0) EXPECT_EQ(*m, TktUserMap()) << row.name;
+    if (!*row.damage) {
+      ASSERT_TRUE(m) << row.name << ": " << error.toStdString();
+      EXPECT_EQ(m->Id, row.id) << row.name;
+      continue;
+    }
+    EXPECT_FALSE(m) << row.name;
+    EXPECT_EQ(error.toStdString(), std::string("the map data is damaged: ") + row.damage) << row.name;
+    EXPECT_TRUE(IsDamagedMapData(error)) << row.name;
   }
 }
 
-struct DefaultRow {
-  const char* fault;
-  std::string bytes;
-};
-
-class FallsBackToDefaults : public ::testing::TestWithParam<DefaultRow> {};
-
-TEST_P(FallsBackToDefaults, GivesDefaultDocument) {
+TEST(DataFileRead, DamagedDataSentenceForTheUser) {
   QString error;
-  auto m = readText(GetParam().bytes, &error);
-  ASSERT_TRUE(m) << GetParam().fault << ": " << error.toStdString();
-  EXPECT_EQ(*m, TktUserMap()) << GetParam().fault;
+  EXPECT_FALSE(readText(R"(zorvocustom.initUserMap({"id":5)", &error));
+  EXPECT_EQ(DamagedMapDataSentence(error), "The map data is damaged: the text ends inside the document, at byte 31.");
+  EXPECT_TRUE(DamagedMapDataSentences().contains("The map data is damaged: the text ends inside the document, at byte %1."));
+  EXPECT_EQ(DamagedMapDataSentences().size(), 5);
+  // A member of the wrong type is no damage: it keeps its own reason.
+  EXPECT_FALSE(readText(R"(zorvocustom.initUserMap({"id":"5"});)", &error));
+  EXPECT_FALSE(IsDamagedMapData(error)) << error.toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, FallsBackToDefaults,
-    ::testing::Values(
-        DefaultRow{"empty file crashed", ""},
-        DefaultRow{"file shorter than 25 bytes crashed", "zorvocustom.initUser"},
-        DefaultRow{"file of exactly 25 bytes crashed", "zorvocustom.initUserMap()"},
-        DefaultRow{"truncated JSON loaded partly", frame(R"({"id":5,"map":{"id":3)").substr(0, 40)},
-        DefaultRow{"array root loaded", frame("[1,2]")},
-        DefaultRow{"number root loaded", frame("17")},
-        DefaultRow{"huge number not handled", frame(R"({"id":1e400})")},
-        DefaultRow{"deep nesting crashed", frame(std::string(100000, '[') + std::string(100000, ']'))}),
-    [](const auto& info) { return "row" + std::to_string(info.index); });
 
 struct FailRow {
   const char* fault;

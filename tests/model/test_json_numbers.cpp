@@ -1,7 +1,7 @@
 // How the data file's numbers are read: every JSON number gives the nearest double, integers
 // that fit 64 bits stay exact, zero with any exponent is zero, magnitudes just past the largest
 // double (below 1e309) read as the largest double, and only a magnitude of 1e309 or more makes
-// the load fall back to the default document (as any unreadable text).
+// the load fail as damaged data (as any unreadable text).
 // The table goes through the whole reader, so it holds for any way of parsing the JSON.
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@ std::unique_ptr<TktUserMap> readJson(const std::string& json) {
   const std::string bytes = frame(json);
   QString error;
   auto map = ReadDataFileBytes(QByteArray(bytes.data(), qsizetype(bytes.size())), &error);
-  EXPECT_TRUE(map) << error.toStdString();
+  if (!map) EXPECT_TRUE(IsDamagedMapData(error)) << error.toStdString();
   return map;
 }
 
-// A real member read from `text`; nullopt when the document fell back to its defaults.
+// A real member read from `text`; nullopt when the document was refused.
 std::optional<double> readReal(const std::string& text) {
   const auto map = readJson(R"({"title":"Kept","map":{"zoom_setting":{"init":{"x":)" + text + "}}}}");
   if (!map || map->Title != QLatin1String("Kept")) return std::nullopt;
@@ -71,7 +71,7 @@ TEST_P(JsonNumberTable, ReadsTheNearestDouble) {
     EXPECT_FALSE(value) << row.text.substr(0, 60) << " read as " << *value;
     return;
   }
-  ASSERT_TRUE(value) << row.text.substr(0, 60) << " made the document fall back to defaults";
+  ASSERT_TRUE(value) << row.text.substr(0, 60) << " made the document be refused";
   EXPECT_EQ(std::bit_cast<uint64_t>(*value), std::bit_cast<uint64_t>(row.expected))
       << row.text.substr(0, 60) << " read as " << *value << ", nearest double is " << row.expected;
 }

@@ -19,12 +19,13 @@ struct Read {
   std::unique_ptr<TktUserMap> map;
 };
 
+// The text reader refuses text that is not one complete document (the tree reader's callers
+// take the default document instead), so an unreadable text gives no document at all.
 Read fromText(const std::string& json) {
-  bool nothing = false;
   QString error;
-  auto map = UserMapFromJson(json.data(), json.size(), &error, &nothing);
-  if (!map) return {Outcome::WrongType, nullptr};
-  return {nothing ? Outcome::Unreadable : Outcome::Loads, std::move(map)};
+  auto map = UserMapFromJson(json.data(), json.size(), &error);
+  if (map) return {Outcome::Loads, std::move(map)};
+  return {IsDamagedMapData(error) ? Outcome::Unreadable : Outcome::WrongType, nullptr};
 }
 
 Read fromTree(const std::string& json) {
@@ -54,9 +55,8 @@ TEST_P(TextAndTree, AgreeAndKeepTheRule) {
   const Read tree = fromTree(row.json);
   ASSERT_EQ(text.outcome, row.outcome) << row.rule;
   ASSERT_EQ(tree.outcome, row.outcome) << row.rule << " (parsed tree)";
-  if (row.outcome == Outcome::WrongType) return;
+  if (row.outcome != Outcome::Loads) return;
   EXPECT_EQ(*text.map, *tree.map) << row.rule;
-  if (row.outcome == Outcome::Unreadable) EXPECT_EQ(*text.map, TktUserMap()) << row.rule;
   if (row.check) row.check(*text.map);
 }
 
@@ -196,14 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(m.Map.Zoom, 0);
                     EXPECT_EQ(m.Map.Y, 150);
                   }},
-        ReaderRow{"trailing text after the first value is ignored", R"({"title":"t"} {"title":5} ]])",
-                  Outcome::Loads, [](const TktUserMap& m) { EXPECT_EQ(str(m.Title), "t"); }},
+
         ReaderRow{"array root is unreadable", R"([{"title":"t"}])", Outcome::Unreadable},
         ReaderRow{"string root is unreadable", R"("title")", Outcome::Unreadable}),
     [](const auto& info) { return "row" + std::to_string(info.index); });
 
-// Every prefix of a document's text is unreadable JSON: the default document, never a part.
-TEST(TextReader, TruncatedAtEveryByteGivesTheDefaultDocument) {
+// Every prefix of a document's text is refused as damaged, with the place: never a part of the
+// document and never the default document.
+TEST(TextReader, TruncatedAtEveryByteIsRefusedAsDamaged) {
   sample::Sizes sizes;
   sizes.markers = sizes.labels = sizes.paths = sizes.polys = sizes.legends = 1;
   sizes.curves = sizes.rects = sizes.circles = 0;
@@ -216,11 +216,13 @@ TEST(TextReader, TruncatedAtEveryByteGivesTheDefaultDocument) {
     const std::string text = UserMapToJson(doc, compact);
     const size_t end = text.rfind('}') + 1;
     for (size_t n = 0; n < end; ++n) {
-      bool nothing = false;
-      auto map = UserMapFromJson(text.data(), n, nullptr, &nothing);
-      ASSERT_TRUE(map) << "prefix of " << n << " bytes failed as a wrong type";
-      EXPECT_TRUE(nothing) << "prefix of " << n << " bytes";
-      if (*map != TktUserMap()) ADD_FAILURE() << "prefix of " << n << " bytes loaded partly";
+      QString error;
+      auto map = UserMapFromJson(text.data(), n, &error);
+      ASSERT_FALSE(map) << "prefix of " << n << " bytes loaded";
+      ASSERT_TRUE(IsDamagedMapData(error)) << "prefix of " << n << " bytes: " << error.toStdString();
+      EXPECT_TRUE(error.endsWith(QStringLiteral(", at byte %1").arg(n)) ||
+                  error.startsWith(QStringLiteral("the map data is damaged: the text is not valid JSON")))
+          << error.toStdString();
     }
     auto whole = UserMapFromJson(text.data(), text.size());
     ASSERT_TRUE(whole);

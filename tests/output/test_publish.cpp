@@ -8,7 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "model/data_file.h"
 #include "output/publish.h"
@@ -78,6 +84,36 @@ class Publish : public ::testing::Test {
 
   QString DataFileName() const { return ::DataFileName(project->ProjectId); }
 
+  static QStringList ManifestOf(const QString& folder) {
+    QStringList files;
+    for (const QJsonValue& v : QJsonDocument::fromJson(ReadFileBytes(folder + ".plotforge-publication"))
+                                   .object()
+                                   .value("files")
+                                   .toArray())
+      files.append(v.toString());
+    files.sort();
+    return files;
+  }
+
+  // Everything below `folder` with its bytes (links as "-> target"), to tell trees apart.
+  static QMap<QString, QByteArray> Contents(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    for (const QString& name : TreeOf(folder)) {
+      const QFileInfo info(folder + name);
+      out.insert(name, info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8()
+                                        : info.isDir() ? QByteArray() : ReadFileBytes(folder + name));
+    }
+    return out;
+  }
+
+  // A process id that no longer runs.
+  static QString DeadPid() {
+    QProcess gone;
+    gone.start("true");
+    gone.waitForFinished();
+    return QString::number(gone.processId());
+  }
+
   QTemporaryDir m_tmp;
   TktFolders folders;
   std::unique_ptr<TktProject> project;
@@ -97,6 +133,7 @@ TEST_F(Publish, PublishedFolderHoldsOnlyWhatTheMapUses) {
       "mapmedia/guide.pdf",
       "mapmedia/photo.png",
       "mapmedia/plotforge-social.png",
+      ".plotforge-publication",
       "zorvocustom.html",
       "zorvocustom_responsive.html",
       "zorvocustomcore.js",
@@ -107,6 +144,8 @@ TEST_F(Publish, PublishedFolderHoldsOnlyWhatTheMapUses) {
   QStringList sorted = expected;
   sorted.sort();
   EXPECT_EQ(TreeOf(target), sorted);
+  EXPECT_EQ(r.method, "new");
+  EXPECT_EQ(ManifestOf(target).size(), expected.size() - 3) << "every file written, no folders, not itself";
   EXPECT_EQ(ReadFileBytes(target + "mapmedia/photo.png"), "photo") << "found whatever the letter case";
   EXPECT_EQ(ReadFileBytes(target + "mapicons/icon007.svg"), "<svg id=\"7\"/>");
   // The working copy itself is untouched apart from its data file.
@@ -138,37 +177,166 @@ TEST_F(Publish, MarkerWithMissingIconLeavesNoEmptyIconFolder) {
   EXPECT_FALSE(QFileInfo::exists(m_tmp.path() + "/web site/outside.svg"));
 }
 
-TEST_F(Publish, OlderPublicationIsUpdatedAndItsUnusedIconsAndMediaRemoved) {
+TEST_F(Publish, RepublishingRemovesOnlyWhatTheEarlierPublicationWrote) {
   FillMapThatUsesIconsAndMedia();
-  WriteFile(target + "zorvocustom.html", "older page");
-  WriteFile(target + "zorvocustom_left.html", "older layout page");
-  WriteFile(target + "zorvocustomedit.js", "older editing script");
-  WriteFile(target + "mapicons/icon003.svg", "older icon");
-  WriteFile(target + "mapicons/icon099.svg", "no longer used");
-  WriteFile(target + "mapicons/set/old.svg", "no longer used");
-  WriteFile(target + "mapmedia/old-photo.png", "no longer used");
+  Map().Markers.GetOrAdd(4).Icon.Path = "mapicons/icon009.svg";
+  Map().Markers.GetOrAdd(4).Infobox = "<img src=\"%_BASE_%mapmedia/unused.png\">";
+  Run();
+  ASSERT_TRUE(QFileInfo(target + "mapicons/icon009.svg").isFile());
+  ASSERT_TRUE(QFileInfo(target + "mapmedia/unused.png").isFile());
+  // The user adds files of their own, some into the publication's folders.
   WriteFile(target + "index.html", "the user's own page");
   WriteFile(target + "images/logo.png", "the user's own picture");
-  Run();
-  EXPECT_EQ(ReadFileBytes(target + "zorvocustom.html"),
-            ReadFileBytes(folders.PreviewFolder + "zorvocustom.html"));
-  EXPECT_EQ(ReadFileBytes(target + "mapicons/icon003.svg"), "<svg id=\"3\"/>");
+  WriteFile(target + "mapicons/mine.svg", "the user's own icon");
+  WriteFile(target + "mapmedia/mine.jpg", "the user's own photo");
+  WriteFile(target + "mapmedia/deeper/notes.txt", "the user's notes");
+  WriteFile(target + "zorvocustom_left.html", "the user's page of that name");
+  ASSERT_TRUE(QFile::link("index.html", target + "start.html"));
+  QDir().mkpath(target + "empty folder");
+  ::chmod(QFile::encodeName(target + "images/logo.png").constData(), 0640);
+
+  Map().Markers.Delete(4);
+  WriteFile(folders.SystemFolder + "zorvocustom.html", "<p>newer page</p>");
+  ASSERT_TRUE(FillLayoutPages(folders, *project));
+  const TktPublishResult r = Run();
+  EXPECT_EQ(r.method, "exchange");
+  EXPECT_EQ(ReadFileBytes(target + "zorvocustom.html"), ReadFileBytes(folders.PreviewFolder + "zorvocustom.html"));
   EXPECT_EQ(QDir(target + "mapicons").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            (QStringList{"icon003.svg", "icon007.svg"}));
+            (QStringList{"icon003.svg", "icon007.svg", "mine.svg"}));
   EXPECT_EQ(QDir(target + "mapmedia").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            (QStringList{"guide.pdf", "photo.png", "plotforge-social.png"}));
-  EXPECT_FALSE(QFileInfo::exists(target + "zorvocustom_left.html"));
-  EXPECT_FALSE(QFileInfo::exists(target + "zorvocustomedit.js"));
+            (QStringList{"deeper", "guide.pdf", "mine.jpg", "photo.png", "plotforge-social.png"}));
   EXPECT_EQ(ReadFileBytes(target + "index.html"), "the user's own page");
   EXPECT_EQ(ReadFileBytes(target + "images/logo.png"), "the user's own picture");
+  EXPECT_FALSE(QFileInfo(target + "images/logo.png").permissions() & QFileDevice::ReadOther) << "mode kept";
+  EXPECT_EQ(ReadFileBytes(target + "mapmedia/deeper/notes.txt"), "the user's notes");
+  EXPECT_EQ(ReadFileBytes(target + "zorvocustom_left.html"), "the user's page of that name");
+  EXPECT_TRUE(QFileInfo(target + "start.html").isSymLink());
+  EXPECT_EQ(ReadFileBytes(target + "start.html"), "the user's own page");
+  EXPECT_TRUE(QFileInfo(target + "empty folder").isDir());
+  EXPECT_FALSE(ManifestOf(target).contains("mapicons/icon009.svg"));
+  EXPECT_FALSE(ManifestOf(target).contains("index.html"));
+  // Nothing is left beside the target.
+  EXPECT_EQ(QDir(m_tmp.path() + "/web site").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"my map"});
 }
 
-TEST_F(Publish, OlderIconFolderRemovedWhenTheMapNoLongerUsesIcons) {
-  WriteFile(target + "mapicons/icon001.svg", "older icon");
-  WriteFile(target + "mapmedia/old.png", "older media");
+TEST_F(Publish, FolderNoLongerNeededGoesUnlessTheUserPutFilesInIt) {
+  Map().Markers.GetOrAdd(1).Icon.Path = "mapicons/icon001.svg";
+  Map().Markers.GetOrAdd(1).Infobox = "<img src=\"%_BASE_%mapmedia/photo.png\">";
+  WriteFile(Media("photo.png"), "photo");
+  Run();
+  WriteFile(target + "mapmedia/mine.jpg", "the user's own photo");
+  Map().Markers.Delete(1);
   Run();
   EXPECT_FALSE(QFileInfo::exists(target + "mapicons"));
-  EXPECT_FALSE(QFileInfo::exists(target + "mapmedia"));
+  EXPECT_EQ(QDir(target + "mapmedia").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"mine.jpg"});
+}
+
+TEST_F(Publish, FolderOfOtherFilesIsWrittenOnlyWhenConfirmed) {
+  FillMapThatUsesIconsAndMedia();
+  WriteFile(target + "index.html", "the user's own page");
+  WriteFile(target + "zorvocustom.html", "the user's page of our name");
+  WriteFile(target + "mapicons/mine.svg", "the user's own icon");
+  WriteFile(target + "mapmedia/mine.jpg", "the user's own photo");
+  const auto before = Contents(target);
+  TktPublishResult r = PublishProject(folders, *project, target);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.needsConfirmation);
+  EXPECT_EQ(r.message, PublishMessages::ForeignFolder.arg(r.target));
+  EXPECT_EQ(Contents(target), before) << "nothing written before the user says so";
+  EXPECT_TRUE(Map().ZoomSetting.Editing.EditingView);
+
+  r = PublishProject(folders, *project, target, {}, true);
+  ASSERT_TRUE(r.ok) << r.detail.toStdString();
+  EXPECT_FALSE(r.needsConfirmation);
+  EXPECT_EQ(ReadFileBytes(target + "index.html"), "the user's own page");
+  EXPECT_EQ(ReadFileBytes(target + "mapicons/mine.svg"), "the user's own icon");
+  EXPECT_EQ(ReadFileBytes(target + "mapmedia/mine.jpg"), "the user's own photo");
+  EXPECT_EQ(ReadFileBytes(target + "zorvocustom.html"), ReadFileBytes(folders.PreviewFolder + "zorvocustom.html"))
+      << "a file of the map's name is replaced once confirmed";
+  EXPECT_TRUE(ManifestOf(target).contains("zorvocustom.html"));
+  EXPECT_FALSE(ManifestOf(target).contains("mapicons/mine.svg"));
+
+  // Once published, the folder is ours: no question, unless a file of the user's stands where
+  // a new file of the map goes.
+  EXPECT_TRUE(PublishProject(folders, *project, target).ok);
+  Map().Markers.GetOrAdd(5).Icon.Path = "mapicons/icon011.svg";
+  WriteFile(target + "mapicons/icon011.svg", "the user's own icon 11");
+  r = PublishProject(folders, *project, target);
+  EXPECT_TRUE(r.needsConfirmation);
+  EXPECT_TRUE(r.detail.contains("mapicons/icon011.svg")) << r.detail.toStdString();
+  EXPECT_EQ(ReadFileBytes(target + "mapicons/icon011.svg"), "the user's own icon 11");
+}
+
+TEST_F(Publish, OnlyTheMapsOwnFilesArePublishedFromTheInstallation) {
+  // A project file that brings its own page scripts and other members.
+  const QString file = m_tmp.path() + "/brought.pf5";
+  ASSERT_TRUE(SaveProjectFile(folders, *project, file).ok);
+  const QString tree = m_tmp.path() + "/brought/";
+  ASSERT_TRUE(UnpackArchive(file, tree));
+  WriteFile(tree + "zorvocustommap_0.js", "alert('from the project file')");
+  WriteFile(tree + "zorvocustommapdata_0.js", "alert('from the project file')");
+  WriteFile(tree + "zorvocustommap_5.js", "alert('another map id')");
+  WriteFile(tree + "extra/evil.html", "<script>alert(1)</script>");
+  WriteFile(tree + "notes.txt", "stray");
+  WriteFile(tree + "zorvocustom_export.html", "export page");
+  ASSERT_TRUE(PackArchive(ArchiveEntriesOfFolder(tree), file));
+  TktOpenResult opened = OpenProjectFile(folders, file, true);
+  ASSERT_TRUE(opened.project) << opened.detail.toStdString();
+  project = std::move(opened.project);
+  EXPECT_EQ(ReadFileBytes(folders.PreviewFolder + "zorvocustommap_0.js"), "map script")
+      << "the page runs the installed script";
+  Run();
+  EXPECT_EQ(ReadFileBytes(target + "zorvocustommap_0.js"), "map script");
+  EXPECT_EQ(ReadFileBytes(target + "zorvocustommapdata_0.js"), "map data");
+  for (const char* never : {"zorvocustommap_5.js", "extra", "notes.txt", "zorvocustom_export.html"})
+    EXPECT_FALSE(QFileInfo::exists(target + never)) << never;
+  EXPECT_TRUE(QFileInfo(target + "Back Ground.png").isFile());
+}
+
+TEST_F(Publish, LeftoversOfKilledRunsAreRemovedAndAnOldTreeAsideComesBack) {
+  const QString deadPid = DeadPid();
+  const QString site = m_tmp.path() + "/web site/";
+  WriteFile(site + ".my map.publishing-" + deadPid + "-a1B2c3/zorvocustom.html", "half a build");
+  WriteFile(site + ".my map.publishing-Zx9y8W/mapmedia/x.png", "from an earlier version");
+  WriteFile(site + ".my map.notours/keep.txt", "the user's");
+  WriteFile(site + ".other.publishing-" + deadPid + "-a1B2c3/keep.txt", "another target's");
+  // An old tree moved aside by a run killed before the new one was moved in: the target is gone.
+  const QString aside = site + ".my map.replaced-" + deadPid + "-Qq1Ww2/";
+  WriteFile(aside + "index.html", "the user's own page");
+  WriteFile(aside + ".plotforge-publication", R"({"files":["zorvocustom.html"]})");
+  WriteFile(aside + "zorvocustom.html", "old page");
+  const TktPublishResult r = Run();
+  EXPECT_EQ(r.method, "exchange") << "the old tree came back first";
+  EXPECT_EQ(ReadFileBytes(target + "index.html"), "the user's own page");
+  EXPECT_EQ(QDir(site).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{".my map.notours", ".other.publishing-" + deadPid + "-a1B2c3", "my map"}));
+  WriteFile(target + ".publishing-" + deadPid + "-k3J4l5/zorvocustom.html", "left inside by a run in place");
+  Run();
+  EXPECT_FALSE(QFileInfo::exists(target + ".publishing-" + deadPid + "-k3J4l5"));
+}
+
+TEST_F(Publish, LinkedTargetAndItsModeStay) {
+  const QString real = m_tmp.path() + "/real site/";
+  QDir().mkpath(real);
+  ::chmod(QFile::encodeName(real).constData(), 0751);
+  QDir().mkpath(m_tmp.path() + "/web site");
+  ASSERT_TRUE(QFile::link(real, m_tmp.path() + "/web site/my map"));
+  Run();
+  Run();
+  EXPECT_TRUE(QFileInfo(m_tmp.path() + "/web site/my map").isSymLink());
+  EXPECT_TRUE(QFileInfo(real + "zorvocustom.html").isFile());
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0751u);
+  EXPECT_EQ(QDir(m_tmp.path()).entryList({".real site*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+TEST_F(Publish, FolderHoldingTheWorkingFolderIsRefused) {
+  const TktPublishResult r = PublishProject(folders, *project, m_tmp.path() + "/user/", {}, true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(QFileInfo(folders.PreviewFolder + "zorvocustom.html").isFile());
+  EXPECT_FALSE(QFileInfo::exists(m_tmp.path() + "/user/.plotforge-publication"));
 }
 
 TEST_F(Publish, EditingViewOnlyInTheWorkingCopy) {
@@ -189,12 +357,11 @@ TEST_F(Publish, EditingViewOnlyInTheWorkingCopy) {
   EXPECT_FALSE(reread->Map.ZoomSetting.Editing.EditingView);
 }
 
-TEST_F(Publish, ExportPageIsPublishedOnceItExists) {
-  Run();
-  EXPECT_FALSE(QFileInfo::exists(target + "zorvocustom_export.html"));
+TEST_F(Publish, ExportPageIsNeverPublished) {
   WriteFile(folders.PreviewFolder + "zorvocustom_export.html", "export page");
   Run();
-  EXPECT_EQ(ReadFileBytes(target + "zorvocustom_export.html"), "export page");
+  EXPECT_FALSE(QFileInfo::exists(target + "zorvocustom_export.html"));
+  EXPECT_FALSE(ManifestOf(target).contains("zorvocustom_export.html"));
 }
 
 TEST_F(Publish, EditingScriptNeverPublishedNorSaved) {
@@ -252,36 +419,43 @@ TEST_F(Publish, TargetInsideTheWorkingCopyIsRefused) {
   }
 }
 
-TEST_F(Publish, FileThatCannotBePlacedIsNamedAndOthersStay) {
-  // A folder of the user's where the publication has a page: never deleted for it.
+TEST_F(Publish, EntryThatCannotBePlacedIsNamedAndTheTargetStays) {
+  // A folder of the user's where the publication has a page, a file where it has a folder:
+  // never deleted for it, and nothing of the publication lands.
   QDir().mkpath(target + "zorvocustom.html/inside");
   WriteFile(target + "zorvocustom.html/inside/keep.txt", "keep");
-  const TktPublishResult r = PublishProject(folders, *project, target);
+  Map().Markers.GetOrAdd(1).Icon.Path = "mapicons/icon001.svg";
+  WriteFile(target + "mapicons", "a file of the user's");
+  const auto before = Contents(target);
+  const TktPublishResult r = PublishProject(folders, *project, target, {}, true);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.failedFiles, QStringList{"zorvocustom.html"});
+  EXPECT_EQ(r.failedFiles, (QStringList{"mapicons", "zorvocustom.html"}));
   EXPECT_EQ(PublishFailureText(r),
-            "Unable to publish map!\n\nThese files could not be written:\nzorvocustom.html");
-  EXPECT_EQ(ReadFileBytes(target + "zorvocustom.html/inside/keep.txt"), "keep");
-  EXPECT_TRUE(QFileInfo(target + "zorvocustomcore.js").isFile());
+            "Unable to publish map!\n\nThese files could not be written:\nmapicons\nzorvocustom.html");
+  EXPECT_EQ(Contents(target), before);
+  EXPECT_EQ(QDir(m_tmp.path() + "/web site").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"my map"});
 }
 
 TEST(PublishedTree, IncompleteTreeNamesTheFilesNotWritten) {
   QTemporaryDir tmp;
   const QString work = tmp.path() + "/work/";
-  WriteFile(work + "page.html", "page");
-  WriteFile(work + "core.js", "core");
+  WriteFile(work + "zorvocustom.html", "page");
+  WriteFile(work + "zorvocustomcore.js", "core");
   const QString out = tmp.path() + "/out/";
-  QDir().mkpath(out + "core.js");  // in the way of the copy
+  QDir().mkpath(out + "zorvocustomcore.js");  // in the way of the copy
   const TktPublishedTree tree = PreparePublishedTree(work, {}, out);
   EXPECT_FALSE(tree.ok);
-  EXPECT_EQ(tree.failedFiles, QStringList{"core.js"});
-  EXPECT_EQ(ReadFileBytes(out + "page.html"), "page");
+  EXPECT_EQ(tree.failedFiles, QStringList{"zorvocustomcore.js"});
+  EXPECT_EQ(ReadFileBytes(out + "zorvocustom.html"), "page");
 }
 
 TEST(PublishedTree, ProgressRunsToTheEnd) {
   QTemporaryDir tmp;
   const QString work = tmp.path() + "/work/";
-  for (int i = 0; i < 5; ++i) WriteFile(work + QString("f%1.txt").arg(i), "x");
+  for (const QString& name : LayoutPageNames()) WriteFile(work + name, "x");
+  WriteFile(work + "zorvocustomcore.js", "x");
+  WriteFile(work + "stray.txt", "x");
   QList<double> seen;
   const TktPublishedTree tree =
       PreparePublishedTree(work, {}, tmp.path() + "/out", [&seen](double f) { seen.append(f); });

@@ -187,6 +187,10 @@ void TestPublishWindow::copyToClipboardAndPreviews() {
   QLabel* map = dialog.findChild<QLabel*>(QStringLiteral("lbFileMap"));
   QCOMPARE(userMap->text(), QStringLiteral("- zorvocustomusermap_5.js"));
   QCOMPARE(map->text(), QStringLiteral("- zorvocustommap_31.js"));
+  // Every file written is named, the map template's data script too.
+  QLabel* mapData = dialog.findChild<QLabel*>(QStringLiteral("lbFileMapData"));
+  QVERIFY(mapData);
+  QCOMPARE(mapData->text(), QStringLiteral("- zorvocustommapdata_31.js"));
 }
 
 void TestPublishWindow::previewInBrowserRemindsUntilTurnedOff() {

@@ -160,7 +160,7 @@ bool NotTranslated(const QString& key, const QString& text) {
                      "|frmSelectCustomMap\\.lbFormat(JPEG|PNG|GIF)\\.Caption"
                      "|frmShapeFileImport\\.(lbWidthUnit|lbHeightUnit)\\.Caption"
                      "|frmWizard\\.lbVersion\\.Caption"
-                     "|frmPublishing\\.(lbPublishFolder|lbFileMain|lbFileCore|lbFileUserMap|lbFileMap)\\.Caption"
+                     "|frmPublishing\\.(lbPublishFolder|lbFileMain|lbFileCore|lbFileUserMap|lbFileMap|lbFileMapData)\\.Caption"
                      "|frmPublishing\\.edFullPathEmbed\\.Text"
                      "|frmExportMapWizard\\.(bbJPEG|bbPNG|bbBMP)\\.Caption"
                      ")$"));

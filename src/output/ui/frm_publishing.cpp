@@ -122,6 +122,7 @@ TfrmPublishing::TfrmPublishing(TktAppSetting& settings, const QString& published
       {"lbFileCore", QStringLiteral("- zorvocustomcore.js")},
       {"lbFileUserMap", QStringLiteral("- ") + DataFileName(projectId)},
       {"lbFileMap", QStringLiteral("- ") + MapScriptName(mapId)},
+      {"lbFileMapData", QStringLiteral("- ") + MapDataScriptName(mapId)},
       {"lbFileIcons", QStringLiteral("- mapicons (folder)")},
       {"lbFileMedia", QStringLiteral("- mapmedia (folder)")},
       {"lbFileOther", QStringLiteral("- other resource files")},
