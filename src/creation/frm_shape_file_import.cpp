@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "../../tools/shptopng/shp_to_png.h"
+#include "shell/file_ops.h"
 #include "shell/folders.h"
 #include "shell/ui/custom_colors.h"
 #include "shell/ui/translate_window.h"
@@ -360,10 +361,7 @@ bool PlaceShapefilePicture(const QString& renderedPath, const QString& previewFo
 
   // The stored background name comes from a project file: only a bare name inside the
   // preview folder is ever deleted.
-  const QString previous = QFileInfo(previousBackground).fileName();
-  if (!previous.isEmpty() && previous == previousBackground && previous != QLatin1String(".") &&
-      previous != QLatin1String(".."))
-    QFile::remove(previewFolder + previous);
+  RemoveWorkingFile(previewFolder, previousBackground);
   const QString target = previewFolder + fileName;
   QFile::remove(target);
   if (!QFile::copy(renderedPath, target)) return false;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/item_list.h"
 #include "shell/ui/translate_window.h"
 #include "shell/ui/dialog_buttons.h"
 
@@ -89,9 +90,9 @@ void TfrmCategoryItem::listCategoryClick() {
 }
 
 void TfrmCategoryItem::sbItemAddClick() {
-  qint32 largest = 0;
-  for (int i = 0; i < listCategory->count(); ++i) largest = std::max(largest, EntryId(listCategory->item(i)));
-  const qint32 id = largest + 1;
+  std::vector<int> ids;
+  for (int i = 0; i < listCategory->count(); ++i) ids.push_back(EntryId(listCategory->item(i)));
+  const qint32 id = NextFreeId(ids);
   auto* entry = new QListWidgetItem(QStringLiteral("Category ") + QString::number(id), listCategory);
   entry->setData(Qt::UserRole, id);
   listCategory->setCurrentItem(entry);

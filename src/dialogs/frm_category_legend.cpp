@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/frm_style_dialog.h"
+#include "model/item_list.h"
 #include "shell/ui/translate_window.h"
 
 namespace {
@@ -276,10 +277,10 @@ void TfrmCategoryLegend::sbItemAddClick() {
         AddEntry(c.Name, {i + 1, kEntryCategory, c.Id, true});
       }
     } else {
-      qint32 largest = 0;
-      for (int i = 0; i < listCategoryLegend->count(); ++i)
-        largest = std::max(largest, Tag(listCategoryLegend->item(i)).id);
-      AddEntry(QStringLiteral("Item ") + QString::number(largest + 1), {largest + 1, kEntryCategory, 0, true});
+      std::vector<int> ids;
+      for (int i = 0; i < listCategoryLegend->count(); ++i) ids.push_back(Tag(listCategoryLegend->item(i)).id);
+      const qint32 id = NextFreeId(ids);
+      AddEntry(QStringLiteral("Item ") + QString::number(id), {id, kEntryCategory, 0, true});
     }
     listCategoryLegend->setCurrentRow(listCategoryLegend->count() - 1);
   }

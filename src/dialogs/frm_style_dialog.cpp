@@ -20,10 +20,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstdio>
 
 #include "dialogs/updown_edit.h"
 #include "editor/color_button.h"
 #include "model/values.h"
+#include "shell/file_ops.h"
 #include "shell/ui/translate_window.h"
 #include "shell/message_texts.h"
 #include "shell/ui/dialog_buttons.h"
@@ -157,7 +159,7 @@ TfrmStyleDialog::TfrmStyleDialog(TktStyleMember member, const TktStyleFields& fi
   const QString image = fields.BackgroundImage;
   if (!image.contains(QLatin1String("http:"), Qt::CaseInsensitive) &&
       !image.contains(QLatin1String("https:"), Qt::CaseInsensitive))
-    m_oldPicture = QString(image).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
+    m_oldPicture = QString(image).replace(QLatin1Char('\\'), QLatin1Char('/'));
   FillControls();
   listCategory->setCurrentRow(StyleStartPage(member, rememberedPage));
   ShowPage(listCategory->currentRow());
@@ -668,19 +670,31 @@ void TfrmStyleDialog::bbDeleteImageClick() {
 void TfrmStyleDialog::ApplyPictureFiles() {
   if (!m_pictureChanged || m_pictureFolder.isEmpty()) return;
   const QString before = m_oldPicture;
-  const QString target = m_chosenPicture.isEmpty() ? QString() : m_pictureFolder + QFileInfo(m_chosenPicture).fileName();
-  // Choosing the very file that is already in the folder must not delete it first.
-  const bool same = !target.isEmpty() && QFileInfo(target).canonicalFilePath() == QFileInfo(m_chosenPicture).canonicalFilePath();
-  // The old name comes from a project file: only a bare name inside the folder is removed.
-  const bool ownOld = !before.isEmpty() && QFileInfo(before).fileName() == before && before != QLatin1String("..") &&
-                      before != QLatin1String(".");
-  if (same) return;
+  // The old picture is ours to replace only when the record names a bare file of the folder that
+  // nothing else of the document uses (two records may name one file).
+  const bool ownOld = !WorkingFilePath(m_pictureFolder, before).isEmpty() && !NamesInUse.contains(before);
+  QString name = m_chosenPicture.isEmpty() ? QString() : QFileInfo(m_chosenPicture).fileName();
+  // Choosing the very file that is already the record's picture changes no file.
+  if (!name.isEmpty() && ownOld &&
+      QFileInfo(m_chosenPicture).canonicalFilePath() == QFileInfo(m_pictureFolder + before).canonicalFilePath())
+    return;
+  // Any other file of the folder (the map's own picture, a page) keeps its name: the chosen
+  // picture is copied under a free one.
+  if (!name.isEmpty() && !(ownOld && name == before)) name = FreeWorkingName(m_pictureFolder, name, NamesInUse);
+  const QString target = name.isEmpty() ? QString() : m_pictureFolder + name;
   if (BeforePictureFiles) BeforePictureFiles({ownOld ? m_pictureFolder + before : QString(), target});
-  if (ownOld && QFileInfo::exists(m_pictureFolder + before)) QFile::remove(m_pictureFolder + before);
   if (!target.isEmpty()) {
-    QFile::remove(target);
-    QFile::copy(m_chosenPicture, target);  // a failed copy leaves the name: the page shows no picture
+    m_fields.BackgroundImage = name;
+    edImageFile->setText(name);
+    // Copied beside the target and renamed over it (it is free or the record's own picture). A
+    // failed copy leaves the name: the page shows no picture.
+    const QString part = m_pictureFolder + QStringLiteral(".") + name + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(m_chosenPicture, part) ||
+        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+      QFile::remove(part);
   }
+  if (ownOld && before != name) RemoveWorkingFile(m_pictureFolder, before);
 }
 
 void TfrmStyleDialog::bbOKClick() {

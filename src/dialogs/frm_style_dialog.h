@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 #include "dialogs/style_fields.h"
@@ -37,6 +38,9 @@ class TfrmStyleDialog : public QDialog {
   // Told the files of the picture folder that OK is about to replace or remove, before it
   // touches them (the editor keeps them for undo).
   std::function<void(const QStringList&)> BeforePictureFiles;
+  // Names of files in the picture folder that the document uses elsewhere (the map's own
+  // picture): never overwritten or deleted by OK.
+  QStringList NamesInUse;
   // Stand-ins for the file dialog and the message box (tests replace them).
   std::function<QString(QWidget*)> PickPictureFile;
   std::function<void(QWidget*, const QString&)> Inform;
@@ -131,12 +135,14 @@ class TfrmStyleDialog : public QDialog {
 template <class Record>
 bool EditStyleRecord(QWidget* parent, TktAppSetting& settings, Record& record,
                      const std::function<int(QDialog&)>& exec, const QString& pictureFolder = QString(),
-                     const std::function<void(const QStringList&)>& beforePictureFiles = {}) {
+                     const std::function<void(const QStringList&)>& beforePictureFiles = {},
+                     const QStringList& namesInUse = {}) {
   const TktStyleMember member = StyleMemberOf(&record);
   const TktStyleMemberInfo& info = StyleMemberInfo(member);
   TfrmStyleDialog dialog(member, ToStyleFields(record), (settings.*info.pageMemory).CategoryIndex, parent);
   dialog.SetPictureFolder(pictureFolder);
   dialog.BeforePictureFiles = beforePictureFiles;
+  dialog.NamesInUse = namesInUse;
   if ((exec ? exec(dialog) : dialog.exec()) != QDialog::Accepted) return false;
   FromStyleFields(dialog.Fields(), record);
   (settings.*info.pageMemory).CategoryIndex = dialog.Page();

@@ -432,13 +432,6 @@ void TktDocumentEdits::Trim() {
   m_silent = false;
 }
 
-QString WorkingFilePath(const QString& folder, const QString& name) {
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
-      name.contains(QLatin1Char('\\')))
-    return QString();
-  return folder + name;
-}
-
 TktFileState TktFileState::Read(const QString& path) {
   TktFileState state;
   state.path = path;

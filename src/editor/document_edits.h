@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "editor/overlay_kinds.h"
+#include "shell/file_ops.h"  // WorkingFilePath: only files of the working folder are kept
 
 class QUndoStack;
 class TktBrowserHost;
@@ -18,9 +19,6 @@ class TktProject;
 class TktUserMap;
 struct TktEditStep;
 
-// folder + name when the name (read from a project file) is a bare file name, else empty:
-// only files inside the working folder are ever kept and written back.
-QString WorkingFilePath(const QString& folder, const QString& name);
 
 // A file as it was at one moment: absent, or its whole contents.
 struct TktFileState {

@@ -34,7 +34,8 @@ void TfrmMain::acEditMapBackgroundStyleExecute() {
   // The dialog replaces the picture file on OK; undo brings it back.
   std::optional<TktDocumentEdits::KeptFiles> kept;
   if (!EditStyleRecord(this, *m_settings, style, m_prompts.Exec, Folders().PreviewFolder,
-                       [&](const QStringList& paths) { kept.emplace(*m_edits, paths); }))
+                       [&](const QStringList& paths) { kept.emplace(*m_edits, paths); },
+                       {Doc::BackgroundPicture(Doc::Map(*m_project))}))
     return;
   m_edits->Apply(QStringLiteral("Background style"),
                  [&](TktUserMap& map) { return map.Div.Style = style, true; }, TktPageUpdate::Reload());

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
+#include <cstdio>
 
 #include "editor/document_edits.h"
 #include "editor/frm_lat_lng.h"
@@ -15,9 +16,11 @@
 #include "editor/page_calls.h"
 #include "editor/panel_values.h"
 #include "editor/setting_area.h"
+#include "creation/frm_select_custom_map.h"
 #include "editor/side_bar.h"
 #include "model/user_map.h"
 #include "project/picture.h"
+#include "shell/file_ops.h"
 #include "shell/folders.h"
 
 void TfrmMain::TransformClick(TktKind kind, int transform) {
@@ -123,21 +126,45 @@ void TfrmMain::sbLoadCustomImageClick() {
   if (!m_project || m_loading || !m_prompts.OpenPictureFileName) return;
   const QString chosen = m_prompts.OpenPictureFileName(this);
   if (chosen.isEmpty()) return;
+  // An empty or damaged picture would leave a map of 0 x 0 pixels: refused, as by the New
+  // dialog, before anything is touched.
+  const QString unusable = UnusablePictureMessage(chosen);
+  if (!unusable.isEmpty()) {
+    m_prompts.Inform(this, unusable);
+    return;
+  }
   TktUserMap& map = Doc::Map(*m_project);
   const QString preview = Folders().PreviewFolder;
-  const QString fileName = QFileInfo(chosen).fileName();
+  const QString old = Doc::BackgroundPicture(map);
+  const QString oldPath = WorkingFilePath(preview, old);
+  const bool samePlace =
+      !oldPath.isEmpty() && QFileInfo(chosen).canonicalFilePath() == QFileInfo(oldPath).canonicalFilePath();
+  // The container box may show a picture of the same folder: it is neither overwritten nor
+  // deleted with the map's picture. Nor is any other file there: the copy takes a free name,
+  // unless it replaces the map's own picture of the same name.
+  const QString boxPicture = map.Div.Style.BackgroundImage;
+  const bool oldIsOwn = !oldPath.isEmpty() && old != boxPicture;
+  QString fileName = samePlace ? old : QFileInfo(chosen).fileName();
+  if (!samePlace && !(oldIsOwn && fileName == old)) fileName = FreeWorkingName(preview, fileName, {boxPicture});
   const QString target = preview + fileName;
-  const bool samePlace = QFileInfo(chosen).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
   // Undo brings the replaced picture back.
-  TktDocumentEdits::KeptFiles kept(*m_edits, {WorkingFilePath(preview, Doc::BackgroundPicture(map)), target});
+  TktDocumentEdits::KeptFiles kept(*m_edits, {oldPath, target});
   if (!samePlace) {
-    const QString old = Doc::BackgroundPicture(map);
-    if (!old.isEmpty()) QFile::remove(preview + old);
-    QFile::remove(target);
-    if (!QFile::copy(chosen, target)) {
+    // Copied beside the target first: a failed copy leaves the current picture as it was.
+    const QString part = preview + QStringLiteral(".") + fileName + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(chosen, part)) {
+      QFile::remove(part);
       m_prompts.Inform(this, QStringLiteral("Unable to load the picture!"));
       return;
     }
+    // The target is free or the map's own picture, which the rename replaces in one step.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+      QFile::remove(part);
+      m_prompts.Inform(this, QStringLiteral("Unable to load the picture!"));
+      return;
+    }
+    if (oldIsOwn && old != fileName) RemoveWorkingFile(preview, old);
   }
   TktPictureSize pixels;
   if (!ReadPictureSize(target, pixels) || pixels.width <= 0 || pixels.height <= 0) pixels = {};

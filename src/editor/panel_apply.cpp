@@ -71,12 +71,7 @@ bool TransformPoints(TktUserMap& map, TktKind kind, qint32 id, int transform) {
   return ok;
 }
 
-qint32 NextId(TktUserMap& map, TktKind kind) {
-  qint32 largest = 0;
-  const int count = Doc::Count(map, kind);
-  for (int i = 0; i < count; ++i) largest = std::max(largest, Doc::IdAt(map, kind, i));
-  return largest + 1;
-}
+qint32 NextId(TktUserMap& map, TktKind kind) { return Doc::NextId(map, kind); }
 
 bool Duplicate(TktUserMap& map, TktKind kind, qint32 id, qint32 newId) {
   TktMap& m = map.Map;

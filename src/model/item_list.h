@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,25 @@
 //   void SaveToJson(TktJsonWriter& list) const;  adds "<id>":{...} to the open list object
 //   QString ToScriptText() const;                "\"<id>\":{...}" (only if the list's is used)
 // and is copyable (Assign copies every field, the id included).
+// The id for a new entry of a list holding `ids`: the largest id plus 1 (1 when none is
+// positive). A list from elsewhere may already hold the largest 32-bit id; then the smallest
+// positive id not taken, so that a new entry never lands on an existing one.
+inline int NextFreeId(const std::vector<int>& ids) {
+  int largest = 0;
+  for (int id : ids) largest = std::max(largest, id);
+  if (largest < INT32_MAX) return largest + 1;
+  std::vector<int> sorted;
+  for (int id : ids)
+    if (id > 0) sorted.push_back(id);
+  std::sort(sorted.begin(), sorted.end());
+  int next = 1;
+  for (int id : sorted) {
+    if (id > next) break;
+    if (id == next) ++next;
+  }
+  return next;
+}
+
 template <class T>
 class TktItemList;
 // Reads a list member (model/record_rules.cpp, for the document's item types).
@@ -74,12 +94,12 @@ class TktItemList {
     if (T* found = FindById(id)) return *found;
     return append(id);
   }
-  // Largest id in the list plus 1 (1 for an empty list): the id of a duplicate or a new legend.
+  // The id of a duplicate, a new legend or key (NextFreeId over the list's ids).
   int NextId() const {
-    long long maxId = 0;
-    for (const auto& item : m_items)
-      if (item->Id > maxId) maxId = item->Id;
-    return int(maxId + 1 > INT32_MAX ? INT32_MAX : maxId + 1);
+    std::vector<int> ids;
+    ids.reserve(m_items.size());
+    for (const auto& item : m_items) ids.push_back(item->Id);
+    return NextFreeId(ids);
   }
 
   // Frees the item at `index`; later items move up one place. The caller passes a valid position.

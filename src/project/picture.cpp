@@ -1,11 +1,27 @@
 #include "project/picture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+// True when the JPEG file holds an end-of-image mark (FF D9) after the start of its last scan
+// (FF DA). Marks cannot occur inside the compressed data (an FF there is followed by 00 or a
+// restart mark), and a thumbnail's marks all come before the picture's own scans.
+bool JpegIsComplete(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  const qsizetype scan = bytes.lastIndexOf(QByteArray("\xFF\xDA", 2));
+  return scan >= 0 && bytes.indexOf(QByteArray("\xFF\xD9", 2), scan + 2) >= 0;
+}
+
+}  // namespace
 
 bool ReadPictureSize(const QString& path, TktPictureSize& size, QString* error, qint64 maxPixels) {
   const auto fail = [&](const QString& reason) {
@@ -27,8 +43,13 @@ bool ReadPictureSize(const QString& path, TktPictureSize& size, QString* error, 
     return fail(QStringLiteral("The picture is too large (%1 x %2 pixels; at most %3 pixels).")
                     .arg(claimed.width()).arg(claimed.height()).arg(maxPixels));
   }
+  const QByteArray format = reader.format();  // empty once the picture has been read
   const QImage image = reader.read();
   if (image.isNull()) return fail(reader.errorString());
+  // The JPEG decoder fills a picture cut short (an interrupted download) with grey and reports
+  // success; such a file ends without the end-of-image mark after its last scan.
+  if (format == "jpeg" && !JpegIsComplete(path))
+    return fail(QStringLiteral("The picture is incomplete: the file ends before the picture does."));
   size.width = image.width();
   size.height = image.height();
   return true;

@@ -71,6 +71,35 @@ bool CopyFolderTree(const QString& source, const QString& destination) {
   return true;
 }
 
+QString WorkingFilePath(const QString& folder, const QString& name) {
+  if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+      name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+    return QString();
+  return folder + name;
+}
+
+bool RemoveWorkingFile(const QString& folder, const QString& name) {
+  const QString path = WorkingFilePath(folder, name);
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  // A link is removed as a link; a folder of that name is not ours to remove.
+  if (info.isDir() && !info.isSymLink()) return false;
+  if (!info.exists() && !info.isSymLink()) return true;
+  return QFile::remove(path);
+}
+
+QString FreeWorkingName(const QString& folder, const QString& name, const QStringList& reserved) {
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString base = dot > 0 ? name.left(dot) : name;
+  const QString ext = dot > 0 ? name.mid(dot) : QString();
+  QString candidate = name;
+  for (int counter = 1; reserved.contains(candidate) || QFileInfo::exists(folder + candidate) ||
+                        QFileInfo(folder + candidate).isSymLink();
+       ++counter)
+    candidate = base + QString::asprintf("%.3d", counter) + ext;
+  return candidate;
+}
+
 bool OpenWithShell(const QString& target) {
   const QString text = target.trimmed();
   if (text.isEmpty()) return false;

@@ -34,6 +34,19 @@ bool CopyFolderTree(const QString& source, const QString& destination);
 // the file Unbuffered: a buffered write fails only when flushed, where Qt has lost the reason.
 bool WriteFully(QFileDevice& file, const char* data, qint64 size, QString* reason = nullptr);
 
+// folder + name when the name (read from a project file) is a bare file name, else empty: a
+// name such as "../x", "/x" or "a/b" never leads out of our own working folder.
+QString WorkingFilePath(const QString& folder, const QString& name);
+
+// Deletes folder + name, but only when the name is a bare file name (WorkingFilePath); true
+// when nothing of that name is left. Every place that replaces a picture of the working folder
+// deletes the old one through here.
+bool RemoveWorkingFile(const QString& folder, const QString& name);
+
+// The first of name, base001.ext, base002.ext, ... that the folder does not hold and that is
+// not one of `reserved` (names the document uses that must not be overwritten).
+QString FreeWorkingName(const QString& folder, const QString& name, const QStringList& reserved = {});
+
 // Asks the desktop to open a file or web address; blank text does nothing. False when no
 // program could be started for it (no browser, no desktop opener).
 bool OpenWithShell(const QString& target);
