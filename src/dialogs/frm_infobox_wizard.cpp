@@ -26,6 +26,7 @@
 #include "dialogs/media_image.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/custom_colors.h"
+#include "shell/ui/plain_text.h"
 #include "shell/ui/translate_window.h"
 #include "shell/message_texts.h"
 #include "shell/ui/dialog_buttons.h"
@@ -305,7 +306,7 @@ void TfrmInfoboxWizard::SetHtml(const QString& html) {
   content.remove(InfoboxBlockMarker(), Qt::CaseSensitive);
   m_block.FromHtml(content);
   rbLayouts[size_t(qBound(0, m_block.Layout, kInfoboxLayoutCount - 1))]->setChecked(true);
-  richeditText->setPlainText(m_block.Text);
+  ShowPlainText(richeditText, m_block.Text);
   edImagePath->setText(m_block.Image);
   ShowPicture(m_block.Image);
   LayoutChange();
@@ -385,7 +386,7 @@ void TfrmInfoboxWizard::bbResizeClick() {
 TktInfoboxBlockItem TfrmInfoboxWizard::BlockFromControls() const {
   TktInfoboxBlockItem b = m_block;
   b.Layout = CheckedLayout();
-  b.Text = richeditText->toPlainText();
+  b.Text = PlainTextOf(richeditText);
   if (b.Layout != kLayoutText) {
     if (!edImagePath->text().trimmed().isEmpty()) {
       b.Image = edImagePath->text();
@@ -411,7 +412,7 @@ void TfrmInfoboxWizard::bbOKClick() {
 
 void TfrmInfoboxWizard::Wrap(const QString& prefix, const QString& suffix) {
   QTextCursor cursor = richeditText->textCursor();
-  TktTextSelection e{richeditText->toPlainText(), int(cursor.selectionStart()),
+  TktTextSelection e{EditorText(richeditText), int(cursor.selectionStart()),
                      int(cursor.selectionEnd() - cursor.selectionStart())};
   WrapSelection(e, prefix, suffix);
   const int scroll = richeditText->verticalScrollBar()->value();
@@ -449,14 +450,16 @@ void TfrmInfoboxWizard::ToolbarClick(const QString& button) {
   } else if (button == QLatin1String("sbFont")) {
     TfrmFontFamily d(this);
     if (ExecDialog(d) == QDialog::Accepted)
-      Wrap(QStringLiteral("<span style=\"font-family:%1\">").arg(d.FamilyText()), QStringLiteral("</span>"));
+      Wrap(QStringLiteral("<span style=\"font-family:%1\">").arg(InfoboxAttribute(d.FamilyText())),
+           QStringLiteral("</span>"));
   } else if (button == QLatin1String("sbLink")) {
     TfrmAddLink d(this);
     if (ExecDialog(d) == QDialog::Accepted)
-      Wrap(QStringLiteral("<a href=\"%1\" target=\"%2\">").arg(d.Address(), d.Target()), QStringLiteral("</a>"));
+      Wrap(QStringLiteral("<a href=\"%1\" target=\"%2\">").arg(InfoboxAttribute(d.Address()), InfoboxAttribute(d.Target())),
+           QStringLiteral("</a>"));
   } else if (button == QLatin1String("sbUL") || button == QLatin1String("sbClearTag")) {
     QTextCursor cursor = richeditText->textCursor();
-    TktTextSelection e{richeditText->toPlainText(), int(cursor.selectionStart()),
+    TktTextSelection e{EditorText(richeditText), int(cursor.selectionStart()),
                        int(cursor.selectionEnd() - cursor.selectionStart())};
     if (button == QLatin1String("sbUL")) {
       MakeUnorderedList(e);

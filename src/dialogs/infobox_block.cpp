@@ -61,7 +61,7 @@ QString ImagePart(const TktInfoboxBlockItem& b) {
   if (b.Layout == kLayoutTextImage) style = QStringLiteral("float:right;padding: 0px 0px 0px 5px");
   return kImageStart +
          QStringLiteral("<img style=\"%1\" src=\"%2\" width=\"%3\" height=\"%4\" />")
-             .arg(style, InfoboxMediaPrefix() + b.Image, RealText(b.Width), RealText(b.Height)) +
+             .arg(style, InfoboxMediaPrefix() + InfoboxAttribute(b.Image), RealText(b.Width), RealText(b.Height)) +
          kImageEnd;
 }
 
@@ -101,10 +101,37 @@ void TktInfoboxBlockItem::FromHtml(const QString& html) {
   if (Between(content, kImageStart, kImageEnd, tag)) {
     QString src;
     if (Between(tag, QStringLiteral("src=\""), QStringLiteral("\" width"), src))
-      Image = src.remove(InfoboxMediaPrefix(), Qt::CaseInsensitive);
+      Image = InfoboxAttributeText(src.remove(InfoboxMediaPrefix(), Qt::CaseInsensitive));
     ReadNumber(tag, QStringLiteral("width=\""), QStringLiteral("\" height"), Width);
     ReadNumber(tag, QStringLiteral("height=\""), QStringLiteral("\" />"), Height);
   }
+}
+
+QString InfoboxAttribute(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case '&': out += QLatin1String("&amp;"); break;
+      case '<': out += QLatin1String("&lt;"); break;
+      case '>': out += QLatin1String("&gt;"); break;
+      case '"': out += QLatin1String("&quot;"); break;
+      case '\'': out += QLatin1String("&#39;"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+QString InfoboxAttributeText(const QString& attribute) {
+  if (!attribute.contains(QLatin1Char('&'))) return attribute;
+  QString out = attribute;
+  out.replace(QLatin1String("&quot;"), QLatin1String("\""))
+      .replace(QLatin1String("&#39;"), QLatin1String("'"))
+      .replace(QLatin1String("&lt;"), QLatin1String("<"))
+      .replace(QLatin1String("&gt;"), QLatin1String(">"))
+      .replace(QLatin1String("&amp;"), QLatin1String("&"));
+  return out;
 }
 
 bool IsInfoboxBlock(const QString& html) {

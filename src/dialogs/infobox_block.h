@@ -40,5 +40,12 @@ struct TktInfoboxBlockItem {
 // HTML that already holds the block-mode marker is returned unchanged.
 QString WrapAsInfoboxBlock(const QString& html);
 
+// Text for a double-quoted HTML attribute: &, <, >, " and ' as entities, so that no value the
+// editor writes (a picture name, a link address or target, a font family) can end the
+// attribute.
+QString InfoboxAttribute(const QString& text);
+// The attribute text back as it was typed.
+QString InfoboxAttributeText(const QString& attribute);
+
 // True when the HTML is a content block (holds the block-mode marker, any letter case).
 bool IsInfoboxBlock(const QString& html);

@@ -31,7 +31,15 @@ int WriteToByteArray(GifFileType* gif, const GifByteType* data, int length) {
 }  // namespace
 
 QString MediaNameForChosenFile(const QString& path) {
-  return QFileInfo(path).fileName().replace(QLatin1Char(' '), QLatin1Char('_'));
+  QString name = QFileInfo(path).fileName();
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name[i];
+    const bool kept = c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+                      (c == QLatin1Char('.') && i > 0);
+    // A character outside the Basic Multilingual Plane is two halves, each replaced.
+    if (!kept || c.isSurrogate()) name[i] = QLatin1Char('_');
+  }
+  return name;
 }
 
 QString FreeMediaName(const QString& folder, const QString& name) {

@@ -7,7 +7,9 @@
 // copied or resized picture never overwrites a file there), copying a chosen picture in, and
 // scaling one into a new file of the same container format.
 
-// The name a chosen file gets in the media folder before it is made free: blanks become "_".
+// The name a chosen file gets in the media folder before it is made free: blanks become "_",
+// and so does every other character but letters, digits, "-", "_" and "." (and a leading "."),
+// so that the name is plain text wherever a page writes it.
 QString MediaNameForChosenFile(const QString& path);
 
 // The first of name, base001.ext, base002.ext, ... that the folder (ending with "/") does not

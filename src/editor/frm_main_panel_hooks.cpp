@@ -11,13 +11,14 @@
 #include "editor/side_bar.h"
 #include "model/user_map.h"
 #include "shell/folders.h"
+#include "shell/ui/plain_text.h"
 
 void TfrmMain::bbInfoBoxEditClick(TktKind kind) {
   TktKindPanel& p = m_settingArea->Panel(kind);
   if (!m_project || !p.richInfobox || !HasSelection(kind)) return;
   TfrmInfoboxWizard dialog(Folders().MediaFolder, this);
   // Free HTML reaches the editor as the text of an image-left block without image.
-  dialog.SetHtml(PanelValues::InfoboxForContentEditor(p.richInfobox->toPlainText()));
+  dialog.SetHtml(PanelValues::InfoboxForContentEditor(PlainTextOf(p.richInfobox)));
   if (m_prompts.Exec(dialog) == QDialog::Accepted) SetInfoboxFromEditor(kind, dialog.Html());
   p.sbox->update();
 }

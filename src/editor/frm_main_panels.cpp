@@ -24,6 +24,7 @@
 #include "model/user_map.h"
 #include "model/values.h"
 #include "shell/folders.h"
+#include "shell/ui/plain_text.h"
 
 namespace {
 
@@ -365,7 +366,7 @@ void TfrmMain::rbHTMLEditorClick(TktKind kind) {
 void TfrmMain::SetInfoboxFromEditor(TktKind kind, const QString& html) {
   TktKindPanel& p = m_settingArea->Panel(kind);
   if (!p.richInfobox || !HasSelection(kind)) return;
-  p.richInfobox->setPlainText(html);
+  ShowPlainText(p.richInfobox, html);
   InfoboxModeDecision(kind);
   p.sbox->update();
 }

@@ -17,6 +17,7 @@
 
 #include "editor/color_button.h"
 #include "editor/panel_widgets.h"
+#include "shell/ui/plain_text.h"
 
 namespace {
 
@@ -269,6 +270,7 @@ class TktPanelBuilder {
       // Only digits: a size box takes no other key.
       box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
       box->setFixedWidth(64);
+      box->setToolTip(QStringLiteral("1 to %1 pixels").arg(int(PanelValues::kMaxMarkerSize)));
       return box;
     };
     m_p.cboIconW = sizeBox("IconW");
@@ -385,7 +387,7 @@ TktPanelValues ReadPanel(const TktKindPanel& p) {
     v.Link = p.cboLink->currentText();
     v.LinkTarget = p.cboLinkTarget->currentText();
   }
-  if (p.richInfobox) v.Infobox = p.richInfobox->toPlainText();
+  if (p.richInfobox) v.Infobox = PlainTextOf(p.richInfobox);
   if (p.edLabel) v.LabelText = p.edLabel->text();
   if (p.cboLabelPos) v.LabelPosition = p.cboLabelPos->currentText();
   if (p.cboIconW) {
@@ -433,7 +435,7 @@ void WritePanel(TktKindPanel& p, const TktPanelValues& v) {
     SetEditText(p.cboLink, v.Link);
     SetEditText(p.cboLinkTarget, v.LinkTarget);
   }
-  if (p.richInfobox && p.richInfobox->toPlainText() != v.Infobox) p.richInfobox->setPlainText(v.Infobox);
+  if (p.richInfobox && PlainTextOf(p.richInfobox) != v.Infobox) ShowPlainText(p.richInfobox, v.Infobox);
   if (p.edLabel) SetText(p.edLabel, v.LabelText);
   if (p.cboLabelPos) p.cboLabelPos->setCurrentIndex(int(PanelValues::LabelPositions().indexOf(v.LabelPosition)));
   if (p.cboIconW) {
