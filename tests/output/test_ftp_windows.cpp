@@ -4,12 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -23,6 +26,8 @@
 #include "output/ui/frm_publishing.h"
 #include "output/ui/ftp_prompts.h"
 #include "shell/app_setting.h"
+#include "shell/localization.h"
+#include "shell/secret_store.h"
 
 namespace {
 
@@ -101,6 +106,13 @@ class TestFtpWindows : public QObject {
   void uploadWindowServerGoneMidUpload();
   void uploadWindowLeftDuringUpload();
   void uploadWithoutHostOpensTheSettings();
+  void passwordNotStorable_data();
+  void passwordNotStorable();
+  void uploadAsksForAPasswordNoStoreKept();
+  void testConnectionChecksTheHostDirectory_data();
+  void testConnectionChecksTheHostDirectory();
+  void busyCursorGoesOnEveryPath();
+  void uploadWindowListingTooLarge();
   void smallDialogs();
   void publishResultOffersSettingsAndUpload();
 
@@ -137,7 +149,8 @@ void TestFtpWindows::settingsChecks() {
   Child<QCheckBox>(&dialog, "cbFtpTls")->setChecked(true);
   QTest::mouseClick(Child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
   if (message.isEmpty()) {
-    QVERIFY(m_answers->informed.isEmpty());
+    // Stored; without a secret store (as here) the password lasts for this run, and it says so.
+    QCOMPARE(m_answers->informed, QStringList{FtpMessage(TktFtpMessage::PasswordNotStored)});
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(settings.FtpSetting.FtpHost, host);
     QCOMPARE(settings.FtpSetting.FtpPort, port);
@@ -207,6 +220,7 @@ void TestFtpWindows::testConnectionShowsTheServersReason() {
   QVERIFY(!result.contains("wrong"));
   QCOMPARE(Child<QLineEdit>(&dialog, "edDefHostDir")->text(), QStringLiteral("/kept"));
   QVERIFY(!Child<QLabel>(&dialog, "lbAutoDetected")->isVisible());
+  QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestFtpWindows::optionsMenuOpensTheSettings() {
@@ -323,6 +337,7 @@ void TestFtpWindows::uploadWindowFailingLogin() {
   QVERIFY(!Child<QTreeWidget>(window.get(), "listRemote")->isEnabled());
   QCOMPARE(Child<QPushButton>(window.get(), "btnClose")->text(), QStringLiteral("Close"));
   QCOMPARE(Child<QLabel>(window.get(), "lbPassword")->text(), QStringLiteral("*****"));
+  QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestFtpWindows::uploadWindowServerGoneMidUpload() {
@@ -388,6 +403,226 @@ void TestFtpWindows::uploadWithoutHostOpensTheSettings() {
   QCOMPARE(opened, QStringList{"frmFtpSetting"});
 }
 
+// OK in the settings with a password: told when no secret store can keep it; the settings file
+// never holds it.
+void TestFtpWindows::passwordNotStorable_data() {
+  QTest::addColumn<bool>("store");
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<bool>("told");
+  QTest::newRow("no-store") << false << "s3cr\u00e9t" << true;
+  QTest::newRow("no-store-no-password") << false << "" << false;
+  QTest::newRow("store-answers") << true << "s3cr\u00e9t" << false;
+}
+
+void TestFtpWindows::passwordNotStorable() {
+  QFETCH(bool, store);
+  QFETCH(QString, password);
+  QFETCH(bool, told);
+  QTemporaryDir dir;
+  const QString ini = dir.path() + "/Plotforge.ini";
+  TktAppSetting settings;
+  if (store) settings.SetSecretStore(MakeMemorySecretStore());
+  QVERIFY(settings.LoadFromFile(ini));
+  TfrmFtpSetting dialog(settings);
+  dialog.show();
+  Child<QLineEdit>(&dialog, "edFtpHost")->setText("ftp.example.org");
+  Child<QLineEdit>(&dialog, "edLogin")->setText("bob");
+  Child<QLineEdit>(&dialog, "medPasswd")->setText(password);
+  QTest::mouseClick(Child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(m_answers->informed,
+           told ? QStringList{FtpMessage(TktFtpMessage::PasswordNotStored)} : QStringList());
+  QCOMPARE(settings.FtpSetting.FtpPass, password);  // for this run at least
+  QVERIFY(settings.SaveToFile(ini));
+  QFile file(ini);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  QVERIFY(written.contains("ftp.example.org"));
+  QVERIFY(!written.contains("FtpPass"));
+  if (!password.isEmpty()) QVERIFY(!written.contains(password.toUtf8()));
+}
+
+// A later run without a secret store has no password: the upload asks for it (never goes out
+// without one) and keeps it for the rest of the run; Cancel means no upload.
+void TestFtpWindows::uploadAsksForAPasswordNoStoreKept() {
+  TktTestFtpServer server;
+  QVERIFY2(server.Start({}), qPrintable(server.Why()));
+  QTemporaryDir local;
+  WriteTestFile(local.path() + "/site/zorvocustom.html", "<html></html>");
+  TktAppSetting settings;
+  settings.FtpSetting.FtpHost = "127.0.0.1";
+  settings.FtpSetting.FtpPort = QString::number(server.Port());
+  settings.FtpSetting.FtpUser = server.User();
+  QVERIFY(settings.FtpSetting.FtpPass.isEmpty());
+  QVERIFY(settings.FtpPasswordSessionOnly());
+
+  QStringList opened;
+  QString typed = server.Password();
+  int passwordAnswer = QDialog::Rejected;
+  TfrmFtpModule::Page reached = TfrmFtpModule::Page::Connecting;
+  QString reason;
+  m_answers->exec = [&](QDialog& dialog) {
+    opened << dialog.objectName();
+    if (dialog.objectName() == "frmFtpPassword") {
+      auto& ask = static_cast<TktOneLineDialog&>(dialog);
+      if (ask.Edit()->echoMode() != QLineEdit::Password) return int(QDialog::Rejected);
+      ask.SetText(typed);
+      return passwordAnswer;
+    }
+    auto& window = static_cast<TfrmFtpModule&>(dialog);
+    window.show();
+    QDeadlineTimer deadline(30000);
+    while (window.CurrentPage() != TfrmFtpModule::Page::Initial &&
+           window.CurrentPage() != TfrmFtpModule::Page::Failed && !deadline.hasExpired())
+      QTest::qWait(20);
+    reached = window.CurrentPage();
+    reason = Child<QLabel>(&window, "lbReason")->text();
+    window.close();
+    return int(QDialog::Rejected);
+  };
+
+  // Cancel: no upload window, nothing kept.
+  StartFtpUpload(settings, local.path() + "/site", nullptr);
+  QCOMPARE(opened, QStringList{"frmFtpPassword"});
+  QVERIFY(settings.FtpSetting.FtpPass.isEmpty());
+
+  // OK: the upload logs in with it.
+  opened.clear();
+  passwordAnswer = QDialog::Accepted;
+  StartFtpUpload(settings, local.path() + "/site", nullptr);
+  QCOMPARE(opened, (QStringList{"frmFtpPassword", "frmFtpModule"}));
+  QVERIFY2(reached == TfrmFtpModule::Page::Initial, qPrintable(reason));
+  QCOMPARE(settings.FtpSetting.FtpPass, server.Password());
+
+  // Kept for the rest of the run: not asked again.
+  opened.clear();
+  reached = TfrmFtpModule::Page::Connecting;
+  StartFtpUpload(settings, local.path() + "/site", nullptr);
+  QCOMPARE(opened, QStringList{"frmFtpModule"});
+  QVERIFY2(reached == TfrmFtpModule::Page::Initial, qPrintable(reason));
+
+  // With a secret store that answers, an empty password is the user's choice: not asked.
+  TktAppSetting stored = settings;
+  stored.SetSecretStore(MakeMemorySecretStore());
+  QTemporaryDir dir;
+  QVERIFY(stored.LoadFromFile(dir.path() + "/none.ini"));
+  stored.FtpSetting = settings.FtpSetting;
+  stored.FtpSetting.FtpPass.clear();
+  QVERIFY(!stored.FtpPasswordSessionOnly());
+  opened.clear();
+  StartFtpUpload(stored, local.path() + "/site", nullptr);
+  QCOMPARE(opened, QStringList{"frmFtpModule"});
+  QCOMPARE(reached, TfrmFtpModule::Page::Failed);  // the server wants one: its own refusal shows
+  QVERIFY2(reason.startsWith("530"), qPrintable(reason));
+}
+
+// "Test Connection" enters the Host Directory as the upload will, and says when it is not there.
+void TestFtpWindows::testConnectionChecksTheHostDirectory_data() {
+  QTest::addColumn<QString>("hostDirectory");
+  QTest::addColumn<bool>("exists");
+  QTest::newRow("absolute") << "/www" << true;
+  QTest::newRow("relative-as-the-upload-reads-it") << "www" << true;
+  QTest::newRow("backslashes") << "\\www\\maps" << true;
+  QTest::newRow("missing") << "/htdocs" << false;
+  QTest::newRow("missing-below") << "www/nothing" << false;
+  QTest::newRow("a-file") << "www/index.html" << false;
+}
+
+void TestFtpWindows::testConnectionChecksTheHostDirectory() {
+  QFETCH(QString, hostDirectory);
+  QFETCH(bool, exists);
+  TktTestFtpServer server;
+  QVERIFY2(server.Start({}), qPrintable(server.Why()));
+  QVERIFY(server.MakeRemoteFolder("www/maps"));
+  QVERIFY(WriteTestFile(server.UploadPath() + "www/index.html", "x"));
+  TktAppSetting settings;
+  settings.FtpSetting.FtpHost = "127.0.0.1";
+  settings.FtpSetting.FtpPort = QString::number(server.Port());
+  settings.FtpSetting.FtpUser = server.User();
+  settings.FtpSetting.FtpPass = server.Password();
+  settings.FtpSetting.FtpDir = hostDirectory;
+  TfrmFtpSetting dialog(settings);
+  dialog.show();
+  QTest::mouseClick(Child<QPushButton>(&dialog, "bbTestConnection"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!dialog.Testing(), 60000);
+  const QString result = Child<QLabel>(&dialog, "lbTestResult")->text();
+  if (exists) {
+    QCOMPARE(result, QStringLiteral("Connected to your server successfully!"));
+  } else {
+    const QString expected = QStringLiteral("The Host Directory \"%1\" does not exist on the server or cannot be opened: 550 ")
+                                 .arg(hostDirectory);
+    QVERIFY2(result.startsWith(expected), qPrintable(result));
+  }
+  QCOMPARE(Child<QLineEdit>(&dialog, "edDefHostDir")->text(), hostDirectory);  // kept as typed
+  QVERIFY(!Child<QLabel>(&dialog, "lbAutoDetected")->isVisible());
+}
+
+// The hourglass of a connection attempt goes when its window goes, though the server never
+// answers.
+void TestFtpWindows::busyCursorGoesOnEveryPath() {
+  TktTestFtpServer server;
+  TktTestFtpServer::Options options;
+  options.mute = true;
+  QVERIFY2(server.Start(options), qPrintable(server.Why()));
+  QTemporaryDir local;
+  WriteTestFile(local.path() + "/site/index.html", "x");
+  QVERIFY(!QApplication::overrideCursor());
+
+  for (const bool closeFirst : {true, false}) {
+    auto window = OpenModule(Request(server, local.path() + "/site"));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::overrideCursor(), 10000);
+    QCOMPARE(window->CurrentPage(), TfrmFtpModule::Page::Connecting);
+    if (closeFirst) {
+      window->close();
+      QVERIFY(!QApplication::overrideCursor());
+    }
+    window.reset();
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  TktAppSetting settings;
+  settings.FtpSetting.FtpHost = "127.0.0.1";
+  settings.FtpSetting.FtpPort = QString::number(server.Port());
+  settings.FtpSetting.FtpUser = server.User();
+  for (const bool closeFirst : {true, false}) {
+    auto dialog = std::make_unique<TfrmFtpSetting>(settings);
+    dialog->show();
+    QTest::mouseClick(Child<QPushButton>(dialog.get(), "bbTestConnection"), Qt::LeftButton);
+    QVERIFY(dialog->Testing());
+    QVERIFY(QApplication::overrideCursor());
+    if (closeFirst) {
+      Child<QPushButton>(dialog.get(), "btnCancel")->click();
+      QVERIFY(!QApplication::overrideCursor());
+    }
+    dialog.reset();
+    QVERIFY(!QApplication::overrideCursor());
+  }
+}
+
+// A listing without end: the window fails with the reason (in the user's language) rather than
+// waiting for it or showing an empty folder.
+void TestFtpWindows::uploadWindowListingTooLarge() {
+  TktTestFtpServer server;
+  TktTestFtpServer::Options options;
+  options.listingBytes = 40 * 1024 * 1024;
+  QVERIFY2(server.Start(options), qPrintable(server.Why()));
+  QTemporaryDir local;
+  WriteTestFile(local.path() + "/site/index.html", "x");
+  struct Restore {
+    ~Restore() { Localization().Clear(); }
+  } restore;
+  for (const bool german : {false, true}) {
+    if (german) QVERIFY(Localization().LoadLanguage(QStringLiteral(PF_SOURCE_DIR "/data/content/languages/German/Language.xml")));
+    auto window = OpenModule(Request(server, local.path() + "/site"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->CurrentPage(), TfrmFtpModule::Page::Failed, 60000);
+    QCOMPARE(Child<QLabel>(window.get(), "lbReason")->text(),
+             german ? QStringLiteral("Die Ordnerliste des Servers ist gr\u00f6\u00dfer als 16 MB und wurde nicht gelesen.")
+                    : QStringLiteral("The folder listing of the server is larger than 16 MB and was not read."));
+    QVERIFY(!Child<QPushButton>(window.get(), "btnStart")->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+}
+
 void TestFtpWindows::smallDialogs() {
   TfrmFtpCreateDirectory create;
   QCOMPARE(create.windowTitle(), QStringLiteral("Create Directory"));
@@ -395,6 +630,9 @@ void TestFtpWindows::smallDialogs() {
   TfrmPublishUrl url;
   QCOMPARE(url.windowTitle(), QStringLiteral("Enter Your Website Address"));
   QVERIFY(url.findChild<QLineEdit*>("edtPublishedUrl"));
+  TfrmFtpPassword password;
+  QCOMPARE(password.windowTitle(), QStringLiteral("FTP Password"));
+  QCOMPARE(password.findChild<QLineEdit*>("medFtpPassword")->echoMode(), QLineEdit::Password);
 }
 
 void TestFtpWindows::publishResultOffersSettingsAndUpload() {
@@ -420,7 +658,8 @@ void TestFtpWindows::publishResultOffersSettingsAndUpload() {
   bbFtpSetting->click();
   QCOMPARE(settings.FtpSetting.FtpHost, QStringLiteral("127.0.0.1"));
   bbUpload->click();
-  QCOMPARE(opened, (QStringList{"frmFtpSetting", "frmFtpModule"}));
+  // No secret store kept a password: it is asked for before the upload window opens.
+  QCOMPARE(opened, (QStringList{"frmFtpSetting", "frmFtpPassword"}));
 }
 
 QTEST_MAIN(TestFtpWindows)

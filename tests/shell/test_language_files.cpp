@@ -88,6 +88,7 @@ QList<WindowMaker> Windows() {
       {"frmFtpModule", [] { return std::make_unique<TfrmFtpModule>(TktFtpUploadRequest(), nullptr); }},
       {"frmPublishUrl", [] { return std::make_unique<TfrmPublishUrl>(); }},
       {"frmFtpCreateDirectory", [] { return std::make_unique<TfrmFtpCreateDirectory>(); }},
+      {"frmFtpPassword", [] { return std::make_unique<TfrmFtpPassword>(); }},
       {"frmPublishing",
        [] {
          return std::make_unique<TfrmPublishing>(Settings(), QStringLiteral("/tmp/published/"), 1, 0,

@@ -54,6 +54,7 @@ class TfrmFtpModule : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
@@ -63,6 +64,8 @@ class TfrmFtpModule : public QDialog {
   void BuildLists(class QVBoxLayout* root);
   void BuildStatusPages(class QVBoxLayout* root);
   void ShowPage(Page page);
+  // The hourglass while connecting, given back on every way out (answer, close, destruction).
+  void SetBusy(bool busy);
   void StartConnecting();
   void Connected(std::shared_ptr<TktFtpClient> client, const QString& error, const QString& loginDirectory,
                  const std::vector<TktFtpListEntry>& entries);
@@ -94,6 +97,7 @@ class TfrmFtpModule : public QDialog {
   bool m_uploadFinished = false;
   bool m_failed = false;
   bool m_closing = false;
+  bool m_busy = false;
   std::unique_ptr<TFtpThread> m_worker;
   std::shared_ptr<TktFtpClient> m_client;  // the GUI's until "Upload" hands it to the worker
 

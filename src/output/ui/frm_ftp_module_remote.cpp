@@ -24,6 +24,7 @@
 #include "output/ui/ftp_prompts.h"
 #include "output/ui/pattern_label.h"
 #include "shell/app_setting.h"
+#include "shell/message_texts.h"
 
 namespace {
 
@@ -48,9 +49,25 @@ QString WithFinalSlash(const QString& folder) {
 }  // namespace
 
 TfrmFtpModule::~TfrmFtpModule() {
+  SetBusy(false);
   // A worker that still runs (the window was left during the upload) has been abandoned and
   // deletes itself; any other is ended here.
   if (m_worker && m_worker->isRunning()) m_worker.release()->Abandon();
+}
+
+void TfrmFtpModule::SetBusy(bool busy) {
+  if (busy == m_busy) return;
+  m_busy = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmFtpModule::hideEvent(QHideEvent* event) {
+  // Closed while still connecting: the hourglass goes with the window.
+  SetBusy(false);
+  QDialog::hideEvent(event);
 }
 
 void TfrmFtpModule::showEvent(QShowEvent* event) {
@@ -84,12 +101,12 @@ void TfrmFtpModule::StartConnecting() {
   login.Tls = m_request.Tls;
   login.CaFile = m_request.CaFile;
   const QByteArray remoteFolder = m_remoteFolder.toUtf8();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetBusy(true);
   auto* watcher = new QFutureWatcher<ConnectOutcome>(this);
   connect(watcher, &QFutureWatcher<ConnectOutcome>::finished, this, [this, watcher] {
     const ConnectOutcome outcome = watcher->result();
     watcher->deleteLater();
-    QApplication::restoreOverrideCursor();
+    SetBusy(false);
     Connected(outcome.client, outcome.error, outcome.loginDirectory, outcome.entries);
   });
   // Connecting may take a while; the window keeps painting meanwhile.
@@ -100,7 +117,11 @@ void TfrmFtpModule::StartConnecting() {
       outcome.error = client->ErrorText();
       return outcome;
     }
-    client->List(outcome.entries);  // a listing that fails leaves the list empty
+    // A listing that fails leaves the list empty; one that cost the connection is a failure.
+    if (!client->List(outcome.entries) && !client->IsConnected()) {
+      outcome.error = client->ErrorText();
+      return outcome;
+    }
     outcome.client = client;
     return outcome;
   }));
@@ -167,8 +188,16 @@ void TfrmFtpModule::ShowRemoteList(const std::vector<TktFtpListEntry>& entries) 
 void TfrmFtpModule::ListRemote() {
   std::vector<TktFtpListEntry> entries;
   if (m_client) {
-    WaitCursor wait;
-    m_client->List(entries);  // errors leave the list empty
+    bool listed = false;
+    {
+      WaitCursor wait;
+      listed = m_client->List(entries);  // a refusal leaves the list empty
+    }
+    // A listing that cost the connection (one too large to read) leaves nothing to browse with.
+    if (!listed && !m_client->IsConnected()) {
+      FailureStep(m_client->ErrorText());
+      return;
+    }
   }
   ShowRemoteList(entries);
 }
@@ -283,7 +312,7 @@ void TfrmFtpModule::FailureStep(const QString& error) {
   m_uploadFinished = false;
   m_failed = true;
   m_client.reset();
-  lbReason->setText(error);
+  lbReason->setText(TranslatedMessage(error));
   ShowPage(Page::Failed);
   btnStart->setEnabled(false);
   listRemote->setEnabled(false);
@@ -342,6 +371,13 @@ void StartFtpUpload(TktAppSetting& settings, const QString& publishedFolder, QWi
   if (ftp.FtpHost.trimmed().isEmpty() || ftp.FtpUser.trimmed().isEmpty()) {
     TfrmFtpSetting::Execute(settings, parent);
     return;
+  }
+  // A password that no secret store kept is not in the settings in a later run; an upload
+  // without it would only be refused by the server. Asked for, it is kept for this run.
+  if (ftp.FtpPass.isEmpty() && settings.FtpPasswordSessionOnly()) {
+    TfrmFtpPassword ask(parent);
+    if (TktFtpPrompts::Current().Exec(ask) != QDialog::Accepted) return;
+    settings.FtpSetting.FtpPass = ask.Text();
   }
   TktFtpUploadRequest request;
   request.Host = ftp.FtpHost.trimmed();

@@ -17,6 +17,7 @@
 #include "output/ftp_client.h"
 #include "output/ui/ftp_prompts.h"
 #include "shell/app_setting.h"
+#include "shell/message_texts.h"
 #include "shell/ui/translate_window.h"
 #include "shell/ui/dialog_buttons.h"
 
@@ -26,6 +27,7 @@ struct TestOutcome {
   bool ok = false;
   QString error;
   QString directory;
+  bool directoryMissing = false;  // the Host Directory could not be entered; `error` says why
 };
 
 QLabel* HelpLine(const char* name, const char* text, QWidget* parent) {
@@ -132,7 +134,22 @@ TfrmFtpSetting::TfrmFtpSetting(TktAppSetting& settings, QWidget* parent) : QDial
   TranslateWhenShown(this);
 }
 
-TfrmFtpSetting::~TfrmFtpSetting() = default;
+TfrmFtpSetting::~TfrmFtpSetting() { SetBusy(false); }
+
+void TfrmFtpSetting::SetBusy(bool busy) {
+  if (busy == m_busy) return;
+  m_busy = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmFtpSetting::hideEvent(QHideEvent* event) {
+  // Closed while a test still runs: its answer no longer matters to the cursor.
+  SetBusy(false);
+  QDialog::hideEvent(event);
+}
 
 QLineEdit* TfrmFtpSetting::AddField(QGridLayout* grid, int row, const char* labelName, const char* caption,
                                     const char* editName, const char* help, const char* helpName) {
@@ -174,6 +191,10 @@ void TfrmFtpSetting::btnOkClick() {
   ftp.FtpPort = edFtpPort->text();
   ftp.FtpMode = rbTransferModeActive->isChecked() ? QStringLiteral("active") : QStringLiteral("passive");
   ftp.FtpTls = cbFtpTls->isChecked();
+  // Without a secret store the password cannot outlive this run, and it never goes into the
+  // settings file: say so now, and the upload asks for it again in a later run.
+  if (!ftp.FtpPass.isEmpty() && m_settings.FtpPasswordSessionOnly())
+    TktFtpPrompts::Current().Inform(this, FtpMessage(TktFtpMessage::PasswordNotStored));
   accept();
 }
 
@@ -189,18 +210,23 @@ void TfrmFtpSetting::bbTestConnectionClick() {
   login.Passive = rbTransferModePassive->isChecked();
   login.Tls = cbFtpTls->isChecked();
   const bool askDirectory = edDefHostDir->text().isEmpty();
+  // The folder the upload will enter, spelt as the upload spells it.
+  const QByteArray hostDirectory = NormaliseRemoteFolder(edDefHostDir->text()).toUtf8();
   m_testing = true;
   bbTestConnection->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetBusy(true);
   // The connection is tried away from the window, which keeps painting meanwhile.
   auto* watcher = new QFutureWatcher<TestOutcome>(this);
-  connect(watcher, &QFutureWatcher<TestOutcome>::finished, this, [this, watcher] {
+  connect(watcher, &QFutureWatcher<TestOutcome>::finished, this, [this, watcher, shown = edDefHostDir->text()] {
     const TestOutcome outcome = watcher->result();
     watcher->deleteLater();
-    QApplication::restoreOverrideCursor();
-    TestFinished(outcome.ok, outcome.error, outcome.directory);
+    SetBusy(false);
+    QString error = TranslatedMessage(outcome.error);
+    if (outcome.directoryMissing)
+      error = FtpMessage(TktFtpMessage::HostDirectoryMissing).arg(shown, outcome.error);
+    TestFinished(outcome.ok, error, outcome.directory);
   });
-  watcher->setFuture(QtConcurrent::run([login, askDirectory] {
+  watcher->setFuture(QtConcurrent::run([login, askDirectory, hostDirectory] {
     TestOutcome outcome;
     TktFtpClient client;
     if (!client.Connect(login)) {
@@ -209,6 +235,12 @@ void TfrmFtpSetting::bbTestConnectionClick() {
     }
     if (askDirectory && !client.Pwd(outcome.directory)) {
       outcome.error = client.ErrorText();
+      return outcome;
+    }
+    // A Host Directory that is not there would fail every upload; the test tells it first.
+    if (!askDirectory && !client.Cwd(hostDirectory)) {
+      outcome.error = client.ErrorText();
+      outcome.directoryMissing = true;
       return outcome;
     }
     outcome.ok = true;

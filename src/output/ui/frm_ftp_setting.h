@@ -25,6 +25,9 @@ class TfrmFtpSetting : public QDialog {
   // Runs while a test is under way (tests wait for it to end).
   bool Testing() const { return m_testing; }
 
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
  private:
   QLineEdit* AddField(class QGridLayout* grid, int row, const char* labelName, const char* caption,
                       const char* editName, const char* help, const char* helpName);
@@ -32,9 +35,12 @@ class TfrmFtpSetting : public QDialog {
   void btnOkClick();
   void bbTestConnectionClick();
   void TestFinished(bool ok, const QString& error, const QString& directory);
+  // The hourglass while a test runs, given back on every way out (answer, close, destruction).
+  void SetBusy(bool busy);
 
   TktAppSetting& m_settings;
   bool m_testing = false;
+  bool m_busy = false;
   QLineEdit* edFtpHost = nullptr;
   QLineEdit* edLogin = nullptr;
   QLineEdit* medPasswd = nullptr;

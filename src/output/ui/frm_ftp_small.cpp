@@ -44,3 +44,13 @@ TfrmFtpCreateDirectory::TfrmFtpCreateDirectory(QWidget* parent)
     : TktOneLineDialog({"frmFtpCreateDirectory", "Create Directory", "lbDirectoryName",
                         "Please enter the name of the directory which should be created:", "edDirectoryName"},
                        parent) {}
+
+TfrmFtpPassword::TfrmFtpPassword(QWidget* parent)
+    : TktOneLineDialog({"frmFtpPassword", "FTP Password", "lbFtpPassword",
+                        "Please enter your FTP password for the upload. Without a secret store (keyring) on this "
+                        "computer it is kept until the program ends:",
+                        "medFtpPassword"},
+                       parent) {
+  Edit()->setEchoMode(QLineEdit::Password);
+  Edit()->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}

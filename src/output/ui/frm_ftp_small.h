@@ -45,3 +45,10 @@ class TfrmFtpCreateDirectory : public TktOneLineDialog {
  public:
   explicit TfrmFtpCreateDirectory(QWidget* parent = nullptr);
 };
+
+// The FTP password for one upload, when no secret store kept it from an earlier run.
+class TfrmFtpPassword : public TktOneLineDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmFtpPassword(QWidget* parent = nullptr);
+};

@@ -49,6 +49,15 @@ QString FtpMessage(TktFtpMessage message) {
     case TktFtpMessage::DirectoryNotMade:
       english = QStringLiteral("Fail to create directory, please check your account permission!");
       break;
+    case TktFtpMessage::PasswordNotStored:
+      english = QStringLiteral(
+          "The password could not be stored, because no secret store (keyring) answers on this computer. It is "
+          "kept until the program ends, and never written to the settings file; after that, the upload asks for "
+          "it again.");
+      break;
+    case TktFtpMessage::HostDirectoryMissing:
+      english = QStringLiteral("The Host Directory \"%1\" does not exist on the server or cannot be opened: %2");
+      break;
   }
   return Localization().Message(int(message), english);
 }

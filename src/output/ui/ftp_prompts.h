@@ -29,5 +29,7 @@ enum class TktFtpMessage {
   UploadStillRunning,
   DirectoryExists,
   DirectoryNotMade,
+  PasswordNotStored,
+  HostDirectoryMissing,  // %1 the folder as typed, %2 the server's reason
 };
 QString FtpMessage(TktFtpMessage message);
