@@ -14,8 +14,9 @@ try {
     await d.dismiss();
   });
   const at = await page.evaluate((id) => {
+    // The icon itself, not its label beside it.
     const icon = window.zorvocustom.getMap().entries.marker.get(Number(id)).layer._icon;
-    const r = icon.getBoundingClientRect();
+    const r = (icon.firstElementChild || icon).getBoundingClientRect();
     return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
   }, markerId);
   await page.mouse.move(at.x, at.y);
