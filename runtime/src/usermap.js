@@ -258,8 +258,10 @@ export class UserMap {
     else this.map.dragging.disable();
   }
 
+  // The data file may carry the view the editor showed last. The export page (export and share
+  // pictures) shows the map as published: at the map's own view, never the editor's.
   viewOf(m, zs) {
-    const editing = zs.editing && typeof zs.editing === 'object' ? zs.editing : null;
+    const editing = !this.exportPage && zs.editing && typeof zs.editing === 'object' ? zs.editing : null;
     const v = editing || m;
     return {
       center: L.latLng(num(v.y, 0), num(v.x, 0)),
