@@ -1,8 +1,10 @@
 // Share: the project uploaded to the sharing service and shown with its view links.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QUrl>
+#include <algorithm>
 
 #include "editor/document_edits.h"
 #include "editor/frm_main.h"
@@ -14,6 +16,29 @@
 #include "project/project.h"
 #include "shell/app_setting.h"
 #include "shell/folders.h"
+
+namespace {
+
+// Shown with links only when the service stored every file.
+bool IsCompleteShare(const TktShareOutcome& outcome) {
+  return outcome.status == TktShareOutcome::Status::Shared && outcome.filesFailed.isEmpty() && outcome.filesSent > 0;
+}
+
+// Line by line, so that each known line is translated on its own.
+QString IncompleteShareText(const TktShareOutcome& outcome) {
+  constexpr int kListed = 10;
+  const int failed = int(outcome.filesFailed.size());
+  QStringList lines{QStringLiteral("The share is incomplete: %1 of %2 files were not stored.")
+                        .arg(failed)
+                        .arg(outcome.filesSent + failed)};
+  for (int i = 0; i < std::min(failed, kListed); ++i) lines.append(outcome.filesFailed[i]);
+  if (failed > kListed) lines.append(QStringLiteral("... and %1 more").arg(failed - kListed));
+  lines.append(QString());
+  lines.append(QStringLiteral("Do you want to try again?"));
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
 
 void TfrmMain::acFileSharingExecute() {
   if (!m_project) return;
@@ -59,25 +84,34 @@ void TfrmMain::acFileSharingExecute() {
                 },
                 TktPageUpdate::Nothing());
 
-  bool progressShown = false;
-  const TktShareOutcome outcome = ShareProject(
-      folders, *m_project, TktShareClient(service), service,
-      [this](int bar) {
-        if (auto* p = qobject_cast<TfrmProgress*>(m_progress.data())) p->SetProgress(bar / 100.0);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      },
-      [this, &progressShown] {
-        ShowWorkInProgress(true);
-        progressShown = true;
-      });
-  if (progressShown) ShowWorkInProgress(false);
-  RefreshCommandStates();
-  for (const QString& failed : outcome.filesFailed)
-    ConsoleLog()->appendPlainText(QStringLiteral("share: not uploaded: ") + failed);
-  if (outcome.status != TktShareOutcome::Status::Shared) {
-    if (!outcome.detail.isEmpty()) ConsoleLog()->appendPlainText(QStringLiteral("share: ") + outcome.detail);
-    m_prompts.Inform(this, outcome.message);
-    return;
+  // A share that stored nothing, or not every file, is never shown as done: the user hears what
+  // failed and may send it again (a new upload).
+  TktShareOutcome outcome;
+  for (;;) {
+    bool progressShown = false;
+    outcome = ShareProject(
+        folders, *m_project, TktShareClient(service), service,
+        [this](int bar) {
+          if (auto* p = qobject_cast<TfrmProgress*>(m_progress.data())) p->SetProgress(bar / 100.0);
+          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        [this, &progressShown] {
+          ShowWorkInProgress(true);
+          progressShown = true;
+        });
+    if (progressShown) ShowWorkInProgress(false);
+    RefreshCommandStates();
+    for (const QString& failed : outcome.filesFailed)
+      ConsoleLog()->appendPlainText(QStringLiteral("share: not uploaded: ") + failed);
+    if (outcome.status != TktShareOutcome::Status::Shared) {
+      if (!outcome.detail.isEmpty()) ConsoleLog()->appendPlainText(QStringLiteral("share: ") + outcome.detail);
+      m_prompts.Inform(this, outcome.message);
+      return;
+    }
+    if (IsCompleteShare(outcome)) break;
+    if (m_prompts.Ask(this, IncompleteShareText(outcome), QMessageBox::Retry | QMessageBox::Cancel) !=
+        QMessageBox::Retry)
+      return;
   }
   TfrmSharing result(m_project->ProjectId, outcome.viewBase, folders.SystemFolder + QStringLiteral("code.txt"), this);
   m_prompts.Exec(result);

@@ -79,6 +79,8 @@ const std::vector<TktMessageText>& MessageTexts() {
       {"NoInternet", "This feature requires internet connection, please connect to internet"},
       {"NoServer", "We encountered some issues in connecting to our server,\r\nthis may due to firewall blocking or "
                    "server unavailable, please try again later."},
+      {"ShareIncomplete", "The share is incomplete: %1 of %2 files were not stored."},
+      {"ShareTryAgain", "Do you want to try again?"},
       // FTP upload (the client's own failures; the server's replies stay as it sent them)
       {"FtpListingTooLarge", "The folder listing of the server is larger than %1 MB and was not read."},
       {"FtpIncompleteUpload", "%1 did not arrive whole: the server has %2 of its %3 bytes."},
