@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-svg-dev qt6-image-formats-plugins
   libqt6svg6 libgl-dev
   rapidjson-dev libzip-dev zip unzip libcurl4-openssl-dev libshp-dev zlib1g-dev libgif-dev
+  libcsv-dev
   qtkeychain-qt6-dev libcpp-httplib-dev libboost-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openssl openssl vsftpd

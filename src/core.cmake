@@ -7,3 +7,10 @@ target_link_libraries(plotforge_core PUBLIC CURL::libcurl)
 # Project archives are written with zlib directly (project/zip_writer.cpp).
 find_package(ZLIB REQUIRED)
 target_link_libraries(plotforge_core PUBLIC ZLIB::ZLIB)
+
+# Spreadsheet import of overlays (model/overlay_import.cpp): Debian's libcsv ships no
+# pkg-config file.
+find_path(LIBCSV_INCLUDE_DIR csv.h REQUIRED)
+find_library(LIBCSV_LIBRARY NAMES csv REQUIRED)
+target_include_directories(plotforge_core SYSTEM PRIVATE "${LIBCSV_INCLUDE_DIR}")
+target_link_libraries(plotforge_core PUBLIC "${LIBCSV_LIBRARY}")
