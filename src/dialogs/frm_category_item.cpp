@@ -19,7 +19,7 @@ qint32 EntryId(const QListWidgetItem* entry) { return entry->data(Qt::UserRole).
 TfrmCategoryItem::TfrmCategoryItem(const TktCategoryLegend& legend, QSet<qint32> usedByOverlays, QWidget* parent)
     : QDialog(parent), m_legend(legend), m_usedByOverlays(std::move(usedByOverlays)) {
   setObjectName(QStringLiteral("frmCategoryItem"));
-  setWindowTitle(QStringLiteral("Categeory"));
+  setWindowTitle(QStringLiteral("Category"));
   Inform = [](QWidget* parent, const QString& text) { QMessageBox::information(parent, QString(), text); };
 
   auto* v = new QVBoxLayout(this);
@@ -37,7 +37,7 @@ TfrmCategoryItem::TfrmCategoryItem(const TktCategoryLegend& legend, QSet<qint32>
   auto* itemButtons = new QHBoxLayout;
   sbItemAdd = new QPushButton(QStringLiteral("Add Category Item"), this);
   sbItemAdd->setObjectName(QStringLiteral("sbItemAdd"));
-  sbItemDelete = new QPushButton(QStringLiteral("Delete Cateogry Item"), this);
+  sbItemDelete = new QPushButton(QStringLiteral("Delete Category Item"), this);
   sbItemDelete->setObjectName(QStringLiteral("sbItemDelete"));
   itemButtons->addWidget(sbItemAdd);
   itemButtons->addWidget(sbItemDelete);

@@ -10,7 +10,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// "Categeory": the map's list of categories. Works on a copy of the category legend; nothing
+// "Category": the map's list of categories. Works on a copy of the category legend; nothing
 // reaches the document before OK. A category still carried by an overlay or switched by a
 // category legend entry cannot be deleted.
 class TfrmCategoryItem : public QDialog {

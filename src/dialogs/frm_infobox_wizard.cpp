@@ -1,5 +1,6 @@
 #include "dialogs/frm_infobox_wizard.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,6 +21,8 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "dialogs/infobox_edit.h"
 #include "dialogs/infobox_small_dialogs.h"
@@ -243,6 +246,24 @@ void TfrmInfoboxWizard::BuildImageArea(QVBoxLayout* column) {
     sizes->addWidget(edits[r][1], r + 1, 3);
     sizes->addWidget(px2, r + 1, 4);
   }
+  cbKeepProportions = new QCheckBox(QStringLiteral("Keep proportions"), box);
+  cbKeepProportions->setObjectName(QStringLiteral("cbKeepProportions"));
+  cbKeepProportions->setChecked(true);
+  sizes->addWidget(cbKeepProportions, 3, 1, 1, 4);
+  // The other side follows what the user types, so a picture is not squashed by accident.
+  const auto follow = [this](QLineEdit* typed, QLineEdit* other, bool widthTyped) {
+    connect(typed, &QLineEdit::textEdited, this, [this, other, widthTyped](const QString& text) {
+      if (!cbKeepProportions->isChecked() || m_picture.isNull()) return;
+      bool ok = false;
+      const int value = text.toInt(&ok);
+      if (!ok || value <= 0) return;
+      const double ratio = widthTyped ? double(m_picture.height()) / m_picture.width()
+                                      : double(m_picture.width()) / m_picture.height();
+      other->setText(QString::number(std::max(1, int(std::lround(value * ratio)))));
+    });
+  };
+  follow(edNewWidth, edNewHeight, true);
+  follow(edNewHeight, edNewWidth, false);
   v->addLayout(sizes);
   bbResize = new QPushButton(QStringLiteral("Resize Image"), box);
   bbResize->setObjectName(QStringLiteral("bbResize"));
@@ -327,7 +348,7 @@ void TfrmInfoboxWizard::ShowPicture(const QString& name) {
   edNewHeight->setText(h);
   for (QWidget* c : {static_cast<QWidget*>(edWidth), static_cast<QWidget*>(edHeight),
                      static_cast<QWidget*>(edNewWidth), static_cast<QWidget*>(edNewHeight),
-                     static_cast<QWidget*>(bbResize)})
+                     static_cast<QWidget*>(cbKeepProportions), static_cast<QWidget*>(bbResize)})
     c->setEnabled(shown);
 }
 

@@ -14,6 +14,7 @@ class QRadioButton;
 class QScrollArea;
 class QToolButton;
 class QPushButton;
+class QCheckBox;
 class QColor;
 
 // The infobox content editor: one content block (a description and at most one image in one
@@ -61,6 +62,8 @@ class TfrmInfoboxWizard : public QDialog {
   QLineEdit* edHeight = nullptr;
   QLineEdit* edNewWidth = nullptr;
   QLineEdit* edNewHeight = nullptr;
+  // On (the default): a new width gives the height of the same proportions, and the other way.
+  QCheckBox* cbKeepProportions = nullptr;
   QPushButton* bbResize = nullptr;
   QPlainTextEdit* richeditText = nullptr;
   std::vector<QToolButton*> toolbar;

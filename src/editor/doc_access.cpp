@@ -1,6 +1,8 @@
 #include "editor/doc_access.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
 
 #include "editor/kind_lists.h"
 #include "editor/page_message.h"
@@ -53,9 +55,9 @@ TktProjectPtr OpenProjectFile(const QString& path, bool compactJson, QString& er
   TktOpenResult result = ::OpenProjectFile(Folders(), path, compactJson, progress);
   if (!result) {
     error = result.message;
+    if (!result.explanation.isEmpty()) error += QLatin1Char('\n') + result.explanation;
     return nullptr;
   }
-    if (!result.explanation.isEmpty()) error += QLatin1Char('\n') + result.explanation;
   return TktProjectPtr(result.project.release());
 }
 
@@ -88,6 +90,9 @@ void SetModified(TktProject& project, bool modified) { project.Modified = modifi
 QString ProjectPath(const TktProject& project) { return project.ProjectPath; }
 TktUserMap& Map(TktProject& project) { return project.UserMap; }
 QString MapCaption(TktProject& project) {
+  // The map's own title, as the user wrote it; the template's name only while there is none.
+  const QString title = project.UserMap.Map.MapTitle.Text.trimmed();
+  if (!title.isEmpty()) return title;
   return project.UserMap.Title + QStringLiteral(" #") + QString::number(project.UserMap.Map.Id);
 }
 
@@ -171,6 +176,20 @@ int CountIn(TktMap& holder, TktKind kind) {
 qint32 NextId(TktUserMap& map, TktKind kind) {
   return WithList(map, kind, [](auto& list) { return qint32(list.NextId()); });
 }
+QString PastedName(const QString& name, const QString& prefix, qint32 id, const std::function<bool(const QString&)>& taken) {
+  // A name the editor gave ("Circle 1") follows the new id, as for a new item; the user's own
+  // name gets " copy" when the list already has it, so two entries never read alike.
+  static const QRegularExpression number(QStringLiteral("^\\d+$"));
+  if (name.startsWith(prefix) && number.match(name.mid(prefix.size())).hasMatch()) {
+    const QString fresh = prefix + QString::number(id);
+    if (!taken(fresh)) return fresh;
+  }
+  if (!taken(name)) return name;
+  QString candidate = name + QStringLiteral(" copy");
+  for (int n = 2; taken(candidate); ++n) candidate = name + QStringLiteral(" copy %1").arg(n);
+  return candidate;
+}
+
 bool PasteItem(TktUserMap& map, TktKind kind, TktMap& holder, int index, qint32 id) {
   return WithList(map, kind, [&](auto& list) {
     auto& from = WithMapList(holder, kind, [&](auto& l) -> decltype(list)& {
@@ -178,9 +197,16 @@ bool PasteItem(TktUserMap& map, TktKind kind, TktMap& holder, int index, qint32 
       else return list;  // never taken: both lists are of the kind's type
     });
     if (&from == &list || index < 0 || index >= from.Count() || list.FindById(id)) return false;
+    const QString name = PastedName(from.Item(index).Name, QLatin1String(KindInfo(kind).namePrefix), id,
+                                    [&](const QString& n) {
+                                      for (int i = 0; i < list.Count(); ++i)
+                                        if (list.Item(i).Name == n) return true;
+                                      return false;
+                                    });
     auto& item = list.GetOrAdd(id);
     item = from.Item(index);
     item.Id = id;
+    item.Name = name;
     if (item.CategoryId != 0 && !map.Map.CategoryLegend.CategoryItems.FindById(item.CategoryId)) item.CategoryId = 0;
     return true;
   });

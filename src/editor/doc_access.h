@@ -100,6 +100,10 @@ bool Delete(TktUserMap& map, TktKind kind, qint32 id);
 int CountIn(TktMap& holder, TktKind kind);
 qint32 NextId(TktUserMap& map, TktKind kind);
 bool PasteItem(TktUserMap& map, TktKind kind, TktMap& holder, int index, qint32 id);
+// The name a pasted item takes: an editor-given name ("Circle 1") follows the new id; a name the
+// list already has gets " copy" (" copy 2"...); any other name stays.
+QString PastedName(const QString& name, const QString& prefix, qint32 id,
+                   const std::function<bool(const QString&)>& taken);
 // Categories of the category legend, in order: id and name.
 int CategoryCount(TktUserMap& map);
 qint32 CategoryIdAt(TktUserMap& map, int index);

@@ -77,15 +77,25 @@ TfrmCanvasSize::TfrmCanvasSize(QWidget* parent, int width, int height, std::func
 }
 
 void TfrmCanvasSize::accept() {
-  bool ok = false;
-  const int w = QLocale::c().toInt(edWidth->text().trimmed(), &ok);
-  if (!ok) {
-    m_inform(QStringLiteral("Invalid width"));
+  // A size outside the range makes no map: too small to see, or so large that the page and the
+  // export cannot hold it. The message says the range.
+  const auto read = [](const QLineEdit* edit, int& value) {
+    bool ok = false;
+    value = QLocale::c().toInt(edit->text().trimmed(), &ok);
+    return ok && value >= kMinSize && value <= kMaxSize;
+  };
+  int w = 0;
+  int h = 0;
+  if (!read(edWidth, w)) {
+    m_inform(QStringLiteral("Invalid width: enter a whole number of pixels from %1 to %2.").arg(kMinSize).arg(kMaxSize));
+    edWidth->setFocus();
+    edWidth->selectAll();
     return;
   }
-  const int h = QLocale::c().toInt(edHeight->text().trimmed(), &ok);
-  if (!ok) {
-    m_inform(QStringLiteral("Invalid height"));
+  if (!read(edHeight, h)) {
+    m_inform(QStringLiteral("Invalid height: enter a whole number of pixels from %1 to %2.").arg(kMinSize).arg(kMaxSize));
+    edHeight->setFocus();
+    edHeight->selectAll();
     return;
   }
   m_width = w;

@@ -16,7 +16,12 @@ class TfrmCanvasSize : public QDialog {
   QLineEdit* edWidth = nullptr;
   QLineEdit* edHeight = nullptr;
 
-  // OK: both texts must be integers, else the dialog says which one is not and stays open.
+  // The published map's width and height in pixels, each.
+  static constexpr int kMinSize = 50;
+  static constexpr int kMaxSize = 5000;
+
+  // OK: both texts must be whole numbers in the range, else the dialog says which one is not
+  // (with the range) and stays open.
   void accept() override;
 
  private:

@@ -189,6 +189,11 @@ void TfrmMain::BuildActions() {
   bind("acFileClose", &TfrmMain::acFileCloseExecute);
   bind("acFileExit", &TfrmMain::acFileExitExecute);
   bind("acFileUpdateMap", &TfrmMain::acFileUpdateMapExecute);
+  Action(QStringLiteral("acFileSharing"))->setToolTip(QStringLiteral("Sharing Interactive Image"));
+  Action(QStringLiteral("acEditCategoryLegend"))->setToolTip(QStringLiteral("Category Legend Settings..."));
+  // Its caption alone does not say what it does; the File menu shows this hint.
+  Action(QStringLiteral("acFileUpdateMap"))
+      ->setToolTip(QStringLiteral("Copy the installed template's map into this project (for a template that was updated)"));
   bind("acFileShowWizard", &TfrmMain::PostStartWizardRequest);
   bind("acEditMapProperties", &TfrmMain::acEditMapPropertiesExecute);
   bind("acEditPublishSize", &TfrmMain::acEditPublishSizeExecute);
@@ -209,6 +214,7 @@ void TfrmMain::BuildMenus() {
 
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("miFile"));
+  file->setToolTipsVisible(true);
   file->addAction(act("acFileNew"));
   file->addAction(act("acFileOpen"));
   m_menuOpenRecent = file->addMenu(QStringLiteral("Open Recent..."));
@@ -245,7 +251,7 @@ void TfrmMain::BuildMenus() {
   edit->addAction(act("acEditPublishSize"));
   edit->addAction(act("acEditMapBackgroundStyle"));
   edit->addAction(act("acEditMapInfoboxStyle"));
-  QMenu* panZoom = edit->addMenu(QStringLiteral("Pan and Zoom"));
+  QMenu* panZoom = edit->addMenu(QStringLiteral("Edit Pan and Zoom"));
   panZoom->setObjectName(QStringLiteral("miEditPanAndZoom"));
   panZoom->addAction(act("acEditPanAndZoom"));
   edit->addSeparator();
@@ -324,8 +330,8 @@ void TfrmMain::BuildToolBar() {
   add("acViewRefresh", "tbRefresh", QStringLiteral("Refresh"));
   add("acViewPreviewInBrowser", "tbPreview", QStringLiteral("Preview"));
   add("acFilePublish", "tbPublish", QStringLiteral("Publish"));
-  add("acFileExportMapToImage", "tbExport", QStringLiteral("Export"));
-  add("acFileSharing", "tbShare", QStringLiteral("Share"));
+  add("acFileExportMapToImage", "tbExportMap", QStringLiteral("Export"));
+  add("acFileSharing", "tbSharing", QStringLiteral("Share"));
   m_tbrMain->addSeparator();
   add("acEditPanAndZoom", "tbPanAndZoom", QStringLiteral("Pan && Zoom"));
   add("acEditCategoryLegend", "tbCategoryLegend", QStringLiteral("Legend"));
@@ -369,6 +375,8 @@ void TfrmMain::BuildBody() {
   fb->setSpacing(2);
   m_lbMapCaption = new QLabel(functionBar);
   m_lbMapCaption->setObjectName(QStringLiteral("lbMapCaption"));
+  // The map's title as the user wrote it: a "<" is a character, not markup.
+  m_lbMapCaption->setTextFormat(Qt::PlainText);
   fb->addWidget(m_lbMapCaption, 1);
   m_pnlPreviewModes = new QWidget(functionBar);
   m_pnlPreviewModes->setObjectName(QStringLiteral("pnlPreviewModes"));
@@ -534,7 +542,7 @@ void TfrmMain::BuildBlock0() {
   titleRow->addWidget(sbMapTitleStyle);
   v->addLayout(titleRow);
 
-  section(QStringLiteral("Picture"));
+  section(QStringLiteral("Custom Image"));
   v->addWidget(Block0Button(page, QStringLiteral("sbLoadCustomImage"), QStringLiteral("Load From File..."), "export"));
   QPushButton* shape = Block0Button(page, QStringLiteral("sbLoadCustomImageShape"), QStringLiteral("Load From ShapeFile..."), "");
   shape->setToolTip(QStringLiteral("Load Custom Image From ShapeFile"));

@@ -238,6 +238,9 @@ class TfrmMain : public QMainWindow {
   void BuildToolBar();
   void BuildBody();
   void UpdateCaption(const QString& projectPath = QString());
+  // The title's unsaved-changes mark and the header above the map, after any change.
+  void RefreshProjectMarks();
+  void KeepModifiedAcross(bool modified);
   void ShowWorkInProgress(bool show);
   bool AskSaveBeforeReplacing();
   bool SaveWithDialog(bool alwaysAsk);

@@ -107,6 +107,8 @@ void TfrmMain::BuildEditCommands(QMenu* edit) {
 
 void TfrmMain::ConnectEditHistory() {
   connect(m_edits.get(), &TktDocumentEdits::HistoryChanged, this, &TfrmMain::RefreshEditCommands);
+  connect(m_edits.get(), &TktDocumentEdits::HistoryChanged, this, &TfrmMain::RefreshProjectMarks);
+  connect(m_edits.get(), &TktDocumentEdits::Changed, this, &TfrmMain::RefreshProjectMarks);
   connect(m_edits.get(), &TktDocumentEdits::Restored, this, &TfrmMain::ShowRestored);
   connect(m_languageMenu, &TLanguageMenu::languageChanged, this, &TfrmMain::RefreshEditCommands);
   if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -312,7 +314,7 @@ void TfrmMain::acEditDeleteExecute() {
   const TktKindInfo& info = KindInfo(*kind);
   const QString ask = ids.size() == 1 ? QLatin1String(info.askOne)
                                       : Text(QStringLiteral("DeleteSeveral"),
-                                             QStringLiteral("Are you sure to delete the %1 selected items?"))
+                                             QStringLiteral("Are you sure you want to delete the %1 selected items?"))
                                             .arg(ids.size());
   if (m_prompts.Ask(this, ask, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return;
   DeleteSeveral(*kind, ids, QStringLiteral("Delete %1").arg(QLatin1String(info.menuCaption)));

@@ -341,14 +341,15 @@ void TfrmMain::sbMapLegendImportClick() {
   std::optional<LegendKeys::TktKeySource> source;
   if (m_prompts.Exec(dialog) == QDialog::Accepted) source = dialog.Choice();
   int added = 0;
+  int skipped = 0;
   // Closed or not, the legend is sent: a legend just added reaches the page this way.
   ApplyLegend(QStringLiteral("Generate Legend Items"), [&](TktUserMap& map) {
     TktMapLegendItem* item = map.Map.MapLegends.FindById(id);
     if (!item) return false;
-    if (source) added = LegendKeys::GenerateKeys(*item, map.Map, *source);
+    if (source) added = LegendKeys::GenerateKeys(*item, map.Map, *source, &skipped);
     return true;
   });
-  if (source && added > 0) m_prompts.Inform(this, LegendKeys::GeneratedMessage(*source, added));
+  if (source && added + skipped > 0) m_prompts.Inform(this, LegendKeys::GeneratedMessage(added, skipped));
   if (const TktMapLegendItem* updated = SelectedLegend()) RefillLegendKeys(*updated, updated->Items.Count() - 1);
 }
 

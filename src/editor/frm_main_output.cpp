@@ -25,18 +25,21 @@ void TfrmMain::acFilePublishExecute() {
   if (!BrowseForFolder(this, TranslatedMessage(PublishMessages::ChooseFolder), QString(), target)) return;
 
   ShowWorkInProgress(true);
+  const bool modified = Doc::Modified(*m_project);
   TktPublishResult result = PublishProject(Folders(), *m_project, target, ProgressSink());
   // A folder with files of the user's own (and no earlier publication) is written into only
   // when the user says so; nothing was written yet.
   if (result.needsConfirmation) {
     ShowWorkInProgress(false);
     if (m_prompts.Ask(this, result.message, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+      KeepModifiedAcross(modified);
       RefreshCommandStates();
       return;
     }
     ShowWorkInProgress(true);
     result = PublishProject(Folders(), *m_project, target, ProgressSink(), true);
   }
+  KeepModifiedAcross(modified);
   ShowWorkInProgress(false);
   RefreshCommandStates();
   if (!result.ok) {

@@ -5,14 +5,17 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include "dialogs/frm_pan_and_zoom.h"
 #include "editor/document_edits.h"
+#include "editor/frm_lat_lng.h"
 #include "editor/frm_main.h"
 #include "editor/page_calls.h"
 #include "model/user_map.h"
 #include "model/values.h"
+#include "shell/message_texts.h"
 
 namespace {
 
@@ -77,8 +80,10 @@ void TfrmMain::ConnectPanZoomCommands() {
   for (int i = 0; i < int(std::size(kZoomFlags)); ++i)
     if (auto* cb = findChild<QCheckBox*>(QLatin1String(kZoomFlags[i].box)))
       connect(cb, &QCheckBox::clicked, this, [this, i] { cbZoomFlagClick(i); });
-  if (auto* locate = findChild<QPushButton*>(QStringLiteral("bbLocate")))
+  if (auto* locate = findChild<QPushButton*>(QStringLiteral("bbLocate"))) {
+    locate->setToolTip(QStringLiteral("Type a latitude and longitude to move the editor's view there"));
     connect(locate, &QPushButton::clicked, this, &TfrmMain::bbLocateClick);
+  }
 }
 
 void TfrmMain::acEditPanAndZoomExecute() {
@@ -139,10 +144,19 @@ void TfrmMain::cbZoomFlagClick(int index) {
                  TktPageUpdate::Script(PageCalls::SetRecord("setZoomSetting", Doc::ProjectId(*m_project), member)));
 }
 
+// Asks for the position as the other position buttons do (starting where the editor's view is),
+// then moves the view there and says so: a fixed place the user never chose helps nobody.
 void TfrmMain::bbLocateClick() {
   if (!m_project) return;
-  const double zoom = Doc::Map(*m_project).Map.ZoomSetting.Editing.Zoom;
-  m_edits->SendScript(QStringLiteral("zorvocustom.zoomTo({\"usermap\":%1},%2,22,114);")
+  const TktZoomSettingEditing& editing = Doc::Map(*m_project).Map.ZoomSetting.Editing;
+  TfrmLatLng dialog(this, editing.Y, editing.X);
+  if (m_prompts.Exec(dialog) != QDialog::Accepted) return;
+  const double lat = dialog.Latitude();
+  const double lng = dialog.Longitude();
+  m_edits->SendScript(QStringLiteral("zorvocustom.zoomTo({\"usermap\":%1},%2,%3,%4);")
                           .arg(Doc::ProjectId(*m_project))
-                          .arg(RealText(zoom)));
+                          .arg(RealText(editing.Zoom), RealText(lat), RealText(lng)));
+  statusBar()->showMessage(
+      TranslatedMessage(QStringLiteral("The map view was moved to latitude %1, longitude %2.").arg(RealText(lat), RealText(lng))),
+      10000);
 }

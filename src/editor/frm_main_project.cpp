@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include "editor/color_button.h"
@@ -27,6 +28,7 @@
 #include "shell/app_setting.h"
 #include "shell/file_ops.h"
 #include "shell/folders.h"
+#include "shell/message_texts.h"
 #include "shell/text_helpers.h"
 
 namespace {
@@ -68,9 +70,10 @@ void TfrmMain::OpenProject(const QString& path) {
     KeepProjectAfterFailedLoad();
     return;
   }
-  // A sample opens without a file (the project library leaves its path empty); the caption
-  // still names what was opened.
-  ShowOpenedProject(std::move(opened), path);
+  // A sample opens without a file (the project library leaves its path empty): it is
+  // "Untitled" like a new project, never the installed sample's path.
+  const QString ownPath = Doc::ProjectPath(*opened);
+  ShowOpenedProject(std::move(opened), ownPath);
   ShowWorkInProgress(false);
 }
 
@@ -110,6 +113,14 @@ void TfrmMain::ShowOpenedProject(TktProjectPtr project, const QString& captionPa
   m_lbMapCaption->setText(Doc::MapCaption(*m_project));
   UpdateCaption(captionPath);
   RefreshCommandStates();
+}
+
+void TfrmMain::KeepModifiedAcross(bool modified) {
+  // Publishing and sharing write the working copy for their own use; the document the user
+  // saves is what it was.
+  if (!m_project) return;
+  Doc::SetModified(*m_project, modified);
+  RefreshProjectMarks();
 }
 
 void TfrmMain::FillMapProperties() {
@@ -222,8 +233,9 @@ void TfrmMain::acFileCloseExecute() {
   if (!m_project) return;
   if (Doc::Modified(*m_project)) {
     const auto answer = m_prompts.Ask(this, kAskSave, QMessageBox::Yes | QMessageBox::No);
-    // A save that was cancelled or failed keeps the project open: nothing is lost.
-    if (answer == QMessageBox::Yes && !SaveWithDialog(true)) return;
+    // Yes saves as File > Save does. A save that was cancelled or failed keeps the project
+    // open: nothing is lost.
+    if (answer == QMessageBox::Yes && !SaveWithDialog(false)) return;
   }
   EmptyFolder(Folders().PreviewFolder);
   m_crm->Load(kBlank);
@@ -238,8 +250,9 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   if (m_project) {
     if (Doc::Modified(*m_project)) {
       const auto answer = m_prompts.Ask(this, kAskSave, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      // Cancel, and a Save dialog that was cancelled or a save that failed, keep the window open.
-      if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !SaveWithDialog(true))) {
+      // Yes saves as File > Save does: to the project's own file, the Save dialog only for a
+      // project without one. Cancel, a cancelled dialog or a failed save keep the window open.
+      if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !SaveWithDialog(false))) {
         event->ignore();
         return;
       }
@@ -258,7 +271,11 @@ void TfrmMain::acFileUpdateMapExecute() {
   // Undo brings the project's previous copy of the map script back.
   TktDocumentEdits::KeptFiles kept(*m_edits, {MapScriptPath(Folders().PreviewFolder, m_project->TemplateMapId)});
   const bool ok = Doc::UpdateTemplateMap(*m_project);
-  m_prompts.Inform(this, ok ? QStringLiteral("Update Successfully!") : QStringLiteral("Update Failed!"));
+  // Said in the status bar as well, where it stays after the message box is gone.
+  statusBar()->showMessage(TranslatedMessage(ok ? QStringLiteral("The map of the project was updated from the installed template.")
+                                                : QStringLiteral("The map of the project could not be updated from the installed template.")),
+                           10000);
+  m_prompts.Inform(this, ok ? QStringLiteral("Updated successfully!") : QStringLiteral("Update Failed!"));
   m_edits->Apply(QStringLiteral("Update map"), nullptr, TktPageUpdate::Reload());
 }
 

@@ -61,10 +61,16 @@ void TfrmMain::acFileSharingExecute() {
   const QString picture = share.ImagePath.isEmpty()
                               ? QString()
                               : folders.PreviewFolder + QString(share.ImagePath).replace(QLatin1Char('\\'), QLatin1Char('/'));
-  setting.Load(share.Title, share.Desc, picture, share.Width, share.Height);
-  setting.CaptureMap = ShareCapture ? ShareCapture : [this, &folders] {
+  // A share that was never given a title of its own is offered under the map's title.
+  const QString mapTitle = Doc::MapTitle(Doc::Map(*m_project)).trimmed();
+  const bool untitled = share.Title.trimmed().isEmpty() || share.Title == TktShareSetting::DefaultTitle();
+  setting.Load(untitled && !mapTitle.isEmpty() ? mapTitle : share.Title, share.Desc, picture, share.Width,
+               share.Height);
+  // The capture window belongs to the open Sharing Setting window: as a child of the main
+  // window it could open beneath it, where the page never draws and its buttons never answer.
+  setting.CaptureMap = ShareCapture ? ShareCapture : [this, &folders, &setting] {
     TfrmCaptureMapWizard capture(QUrl::fromLocalFile(ExportPagePath(folders)), ExportGeometry(*m_project),
-                                 folders.MediaFolder, this);
+                                 folders.MediaFolder, &setting);
     m_prompts.Exec(capture);
     return capture.PicturePath();
   };
@@ -89,6 +95,7 @@ void TfrmMain::acFileSharingExecute() {
   TktShareOutcome outcome;
   for (;;) {
     bool progressShown = false;
+    const bool modified = Doc::Modified(*m_project);
     outcome = ShareProject(
         folders, *m_project, TktShareClient(service), service,
         [this](int bar) {
@@ -99,6 +106,7 @@ void TfrmMain::acFileSharingExecute() {
           ShowWorkInProgress(true);
           progressShown = true;
         });
+    KeepModifiedAcross(modified);
     if (progressShown) ShowWorkInProgress(false);
     RefreshCommandStates();
     for (const QString& failed : outcome.filesFailed)

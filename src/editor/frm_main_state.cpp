@@ -28,9 +28,12 @@ const char* const kPageFiles[4] = {"zorvocustom.html", "zorvocustom_left.html", 
 }
 
 void TfrmMain::UpdateCaption(const QString& projectPath) {
-  const QString caption = m_project ? Product::Caption(projectPath.isEmpty() ? QStringLiteral("Untitled") : projectPath)
-                                    : Product::Caption();
+  // "[*]" shows the usual mark while the project has changes to save (RefreshProjectMarks).
+  const QString caption =
+      m_project ? Product::Caption((projectPath.isEmpty() ? QStringLiteral("Untitled") : projectPath) + QStringLiteral("[*]"))
+                : Product::Caption();
   setWindowTitle(caption);
+  RefreshProjectMarks();
   // The task bar shows the window caption as it is, without the application name added.
   QGuiApplication::setApplicationDisplayName(QString());
 }
@@ -100,6 +103,14 @@ void TfrmMain::RefreshCommandStates() {
   for (QToolButton* b : m_toolButtons) b->setEnabled(editing);
   for (QAction* a : m_menuAddOverlay->actions()) a->setEnabled(editing);
   RefreshEditCommands();
+}
+
+void TfrmMain::RefreshProjectMarks() {
+  setWindowModified(m_project && Doc::Modified(*m_project));
+  if (m_project && m_lbMapCaption) {
+    const QString caption = Doc::MapCaption(*m_project);
+    if (m_lbMapCaption->text() != caption) m_lbMapCaption->setText(caption);
+  }
 }
 
 void TfrmMain::RefreshRecentMenus() {

@@ -93,7 +93,8 @@ void TfrmMain::cboMarkerIconChange(bool widthBox) {
   if (m_loading || !HasSelection(TktKind::Marker)) return;
   TktKindPanel& p = m_settingArea->Panel(TktKind::Marker);
   QComboBox* box = widthBox ? p.cboIconW : p.cboIconH;
-  const double size = std::max(0.0, PanelValues::ReadReal(box->currentText()));
+  // A size past the largest is taken as the largest, and shown so in both boxes.
+  const double size = PanelValues::MarkerSize(box->currentText());
   const QString text = PanelValues::RealForm(size);
   {
     TktLoadingFlag guard(m_loading);

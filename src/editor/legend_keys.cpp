@@ -2,7 +2,10 @@
 
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
+
+#include "editor/overlay_kinds.h"
 
 #include "model/user_map.h"
 #include "model/values.h"
@@ -11,8 +14,6 @@
 namespace LegendKeys {
 
 namespace {
-
-int LargestKeyId(const TktMapLegendItem& legend) { return legend.Items.NextId() - 1; }
 
 // "#RRGGBB,0.5": one symbol of a line or an area, as the pass tells them apart.
 QString ColorPair(TColor color, double opacity) { return ColorToText(color) + QLatin1Char(',') + RealText(opacity); }
@@ -25,11 +26,33 @@ void SplitPair(const QString& pair, TColor& color, double& opacity) {
   if (!ok) opacity = 1;
 }
 
+// One symbol the pass found, with the text its key gets.
+struct TktFound {
+  QString symbol;
+  QString text;
+};
+
+// The key's text: the user's own name of the first overlay with the symbol; its category's name
+// when the overlay only has the name the editor gave it ("Marker 3"); empty when neither.
+template <class Item>
+QString KeyText(const Item& item, const TktMap& map, TktKind kind) {
+  const QString prefix = QLatin1String(KindInfo(kind).namePrefix);
+  const QString name = QString(item.Name).trimmed();
+  bool number = false;
+  const bool given = name.isEmpty() || (name.startsWith(prefix) && (name.mid(prefix.size()).toInt(&number), number));
+  if (!given) return name;
+  if (item.CategoryId != 0)
+    if (const auto* category = map.CategoryLegend.CategoryItems.FindById(item.CategoryId))
+      if (!QString(category->Name).trimmed().isEmpty()) return QString(category->Name).trimmed();
+  return name;
+}
+
 template <class List, class Read>
-void CollectPairs(const List& list, QStringList& pairs, Read read) {
+void CollectPairs(const List& list, const TktMap& map, TktKind kind, QList<TktFound>& found, Read read) {
   for (int i = 0; i < list.Count(); ++i) {
     const QString pair = read(list.Item(i));
-    if (!pairs.contains(pair)) pairs.append(pair);
+    const bool known = std::any_of(found.begin(), found.end(), [&](const TktFound& f) { return f.symbol == pair; });
+    if (!known) found.append({pair, KeyText(list.Item(i), map, kind)});
   }
 }
 
@@ -72,41 +95,60 @@ bool ExchangeKeys(TktMapLegendItem& legend, int first, int second) {
   return true;
 }
 
-int GenerateKeys(TktMapLegendItem& legend, const TktMap& map, TktKeySource source) {
-  int next = LargestKeyId(legend) + 1;
+int GenerateKeys(TktMapLegendItem& legend, const TktMap& map, TktKeySource source, int* skipped) {
   int added = 0;
+  if (skipped) *skipped = 0;
+  // What the legend already shows, in the form the pass compares.
+  QSet<QString> present;
+  for (int i = 0; i < legend.Items.Count(); ++i) {
+    const TktMapLegendKeyItem& key = legend.Items.Item(i);
+    if (source == TktKeySource::Markers && key.Type == kKeyIcon) present.insert(QString(key.Image).toLower());
+    if (source == TktKeySource::LineColors && key.Type == kKeyLine) present.insert(ColorPair(key.Stroke, key.Opacity));
+    if (source == TktKeySource::FillColors && key.Type == kKeyBox) present.insert(ColorPair(key.Fill, key.Opacity));
+  }
   if (source == TktKeySource::Markers) {
     // Icon paths compared without regard to case; the first spelling met is the one kept.
     QSet<QString> seen;
-    QStringList paths;
+    QList<TktFound> icons;
     for (int i = 0; i < map.Markers.Count(); ++i) {
-      const QString& path = map.Markers.Item(i).Icon.Path;
+      const TktMarkerItem& marker = map.Markers.Item(i);
+      const QString& path = marker.Icon.Path;
       if (seen.contains(path.toLower())) continue;
       seen.insert(path.toLower());
-      paths.append(path);
+      icons.append({path, KeyText(marker, map, TktKind::Marker)});
     }
-    for (const QString& path : paths) {
+    for (const TktFound& icon : icons) {
+      if (present.contains(icon.symbol.toLower())) {
+        if (skipped) ++*skipped;
+        continue;
+      }
+      const int next = legend.Items.NextId();
       TktMapLegendKeyItem& key = legend.Items.GetOrAdd(next);
       key.Type = kKeyIcon;
-      key.Image = path;
-      key.Text = QStringLiteral("item ") + QString::number(next);
-      ++next;
+      key.Image = icon.symbol;
+      key.Text = icon.text.isEmpty() ? QStringLiteral("Item ") + QString::number(next) : icon.text;
       ++added;
     }
     return added;
   }
-  QStringList pairs;
+  QList<TktFound> pairs;
   if (source == TktKeySource::LineColors) {
     auto stroke = [](const auto& item) { return ColorPair(item.Style.Stroke, item.Style.StrokeOpacity); };
-    CollectPairs(map.MapPaths, pairs, stroke);
-    CollectPairs(map.MapCurves, pairs, stroke);
+    CollectPairs(map.MapPaths, map, TktKind::MapPath, pairs, stroke);
+    CollectPairs(map.MapCurves, map, TktKind::MapCurve, pairs, stroke);
   } else {
     auto fill = [](const auto& item) { return ColorPair(item.Fill, item.FillOpacity); };
-    CollectPairs(map.MapPolys, pairs, fill);
-    CollectPairs(map.MapRects, pairs, fill);
-    CollectPairs(map.MapCircles, pairs, fill);
+    CollectPairs(map.MapPolys, map, TktKind::MapPoly, pairs, fill);
+    CollectPairs(map.MapRects, map, TktKind::MapRect, pairs, fill);
+    CollectPairs(map.MapCircles, map, TktKind::MapCircle, pairs, fill);
   }
-  for (const QString& pair : pairs) {
+  for (const TktFound& found : pairs) {
+    if (present.contains(found.symbol)) {
+      if (skipped) ++*skipped;
+      continue;
+    }
+    const QString& pair = found.symbol;
+    const int next = legend.Items.NextId();
     TktMapLegendKeyItem& key = legend.Items.GetOrAdd(next);
     TColor color = 0;
     double opacity = 1;
@@ -119,16 +161,15 @@ int GenerateKeys(TktMapLegendItem& legend, const TktMap& map, TktKeySource sourc
       key.Fill = color;
     }
     key.Opacity = opacity;
-    key.Text = QStringLiteral("Item ") + QString::number(next);
-    ++next;
+    key.Text = found.text.isEmpty() ? QStringLiteral("Item ") + QString::number(next) : found.text;
     ++added;
   }
   return added;
 }
 
-QString GeneratedMessage(TktKeySource source, int count) {
-  return QString::number(count) + (source == TktKeySource::Markers ? QStringLiteral(" items added to legend.")
-                                                                   : QStringLiteral(" item(s) added to legend."));
+QString GeneratedMessage(int added, int skipped) {
+  if (skipped == 0) return QStringLiteral("%1 key(s) added to the legend.").arg(added);
+  return QStringLiteral("%1 key(s) added to the legend, %2 skipped: the legend already has them.").arg(added).arg(skipped);
 }
 
 }  // namespace LegendKeys

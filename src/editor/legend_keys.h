@@ -24,9 +24,11 @@ int DeleteKey(TktMapLegendItem& legend, int id);
 // Exchanges the contents of the keys at two positions; each id stays at its position.
 bool ExchangeKeys(TktMapLegendItem& legend, int first, int second);
 // Appends one key per distinct symbol that the map's overlays of `source` use, numbered on
-// from the largest key id. Returns how many were added.
-int GenerateKeys(TktMapLegendItem& legend, const TktMap& map, TktKeySource source);
-// What the user is told after a pass that added `count` keys (count > 0).
-QString GeneratedMessage(TktKeySource source, int count);
+// from the largest key id, with the text of the first overlay's own name or its category's
+// ("Item " + id without either). A symbol the legend already has a key of is skipped
+// (counted in `skipped`). Returns how many were added.
+int GenerateKeys(TktMapLegendItem& legend, const TktMap& map, TktKeySource source, int* skipped = nullptr);
+// What the user is told after a pass that added or skipped keys.
+QString GeneratedMessage(int added, int skipped);
 
 }  // namespace LegendKeys

@@ -21,8 +21,8 @@ struct TktKindInfo {
   const char* callStem;     // "MapRects": setMapRects, delMapRects, selectMapRects
   bool hasSelectCall;       // paths and area shapes are highlighted in the page when selected
   bool hasDuplicate;        // polygons, rectangles and circles
-  const char* askOne;       // "Are you sure to delete this rectangle?"
-  const char* askAll;       // "Are you sure to delete all rectangle(s)?"
+  const char* askOne;       // "Are you sure you want to delete this rectangle?"
+  const char* askAll;       // "Are you sure you want to delete all rectangle(s)?"
   const char* icon;         // tool icon resource
 };
 

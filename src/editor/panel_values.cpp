@@ -1,6 +1,7 @@
 #include "editor/panel_values.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "model/values.h"
@@ -106,6 +107,8 @@ QString PositionCaption(double latitude, double longitude) {
   return RealForm(latitude) + QStringLiteral(" ,") + RealForm(longitude);
 }
 
+double MarkerSize(const QString& text) { return std::clamp(ReadReal(text), 0.0, kMaxMarkerSize); }
+
 double ReadReal(const QString& text) {
   bool ok = false;
   const double v = QLocale::c().toDouble(text.trimmed(), &ok);
@@ -208,8 +211,8 @@ TktPanelValues FromItem(const TktShapeItem<Row>& item) {
 void ToItem(const TktPanelValues& v, TktMarkerItem& item) {
   item.CategoryId = v.CategoryId;
   item.Name = v.Name;
-  const double width = ReadReal(v.IconWidth);
-  const double height = ReadReal(v.IconHeight);
+  const double width = MarkerSize(v.IconWidth);
+  const double height = MarkerSize(v.IconHeight);
   item.Icon.Width = width;
   item.Icon.Height = height;
   item.Icon.AnchorX = -width / 2;

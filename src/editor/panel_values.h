@@ -89,6 +89,10 @@ QString PositionCaption(double latitude, double longitude);
 double ReadReal(const QString& text);
 // Shortest decimal form, as files and page calls write numbers.
 QString RealForm(double value);
+// A marker's width and height in pixels: larger ones cover the whole map.
+constexpr double kMaxMarkerSize = 256;
+// A typed marker size inside 0 ... kMaxMarkerSize.
+double MarkerSize(const QString& text);
 // Latitudes are kept inside +-89.5; longitudes outside +-180 wrap around (190 -> -170).
 double ClampLatitude(double latitude);
 double WrapLongitude(double longitude);

@@ -16,7 +16,7 @@ class TktProject;
 namespace ExportMessages {
 // The JPEG message is spelled as users have always seen it.
 inline QString JpegExported(const QString& file) {
-  return QStringLiteral("Interacteive Image exported to ") + file + QLatin1Char('.');
+  return QStringLiteral("Interactive Image exported to ") + file + QLatin1Char('.');
 }
 inline QString Exported(const QString& file) {
   return QStringLiteral("Interactive Image exported to ") + file + QLatin1Char('.');

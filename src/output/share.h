@@ -19,7 +19,7 @@ inline const QString NoInternet =
 inline const QString NoServer = QStringLiteral(
     "We encountered some issues in connecting to our server,\r\nthis may due to firewall blocking or "
     "server unavailable, please try again later.");
-inline const QString ValidDays = QStringLiteral("The link and embed code below will only valid for 7 days.");
+inline const QString ValidDays = QStringLiteral("The link and embed code below will only be valid for 7 days.");
 }  // namespace ShareMessages
 
 // The sharing service that a new installation talks to: the one a user can start on his own

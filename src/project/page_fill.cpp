@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cstring>
 
@@ -81,6 +82,16 @@ QString PercentEncodePath(const QString& path) {
   QString slashed = path;
   slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return PercentEncode(slashed, "/");
+}
+
+QString WithPageTitle(const QString& html, const QString& title) {
+  static const QRegularExpression element(QStringLiteral("(<title[^>]*>)[^<]*(</title>)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = element.match(html);
+  if (!m.hasMatch()) return html;
+  QString out = html;
+  out.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + HtmlEscape(title) + m.captured(2));
+  return out;
 }
 
 QString FillPageText(const QString& templateText, qint64 projectId) {

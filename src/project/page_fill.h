@@ -25,6 +25,10 @@ struct TktShareValues {
   int imageHeight = 0;
 };
 
+// The page with the text of its first <title> element replaced by `title`, escaped; the page
+// as it is when it has no such element.
+QString WithPageTitle(const QString& html, const QString& title);
+
 // Replaces "%_PROJECT_ID_%" by the id and "%_BASE_%" by nothing.
 QString FillPageText(const QString& templateText, qint64 projectId);
 // The same, then the share placeholders; `targetName` is the file name of the written page.

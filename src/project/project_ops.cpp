@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "model/data_file.h"
+#include "project/page_fill.h"
 #include "project/picture.h"
 #include "shell/file_ops.h"
 #include "shell/text_helpers.h"
@@ -75,8 +77,6 @@ void InstallCoreAndIcons(const TktFolders& folders) {
   CopyFolderTree(folders.InstallIconFolder, folders.PreviewIconFolder);
 }
 
-// Steps shared by opening and creating once the new document and its icons are in place:
-// media folder, data file, pages. Page problems are reported in `detail` only: the project
 // The map template's two scripts run on every page of the project; they come from the
 // installation, never from a project file. Without an installed template there are none (the
 // page does without them).
@@ -91,12 +91,15 @@ void InstallMapTemplateScripts(const TktFolders& folders, qint64 mapId) {
   }
 }
 
+// Steps shared by opening and creating once the new document and its icons are in place:
+// media folder, data file, pages. Page problems are reported in `detail` only: the project
 // itself is sound, and the installation's pages can be repaired without it.
 bool FinishWorkingFolder(const TktFolders& folders, TktProject& project, QString& detail) {
   QDir().mkpath(folders.MediaFolder);
   if (!WritePreviewDataFile(folders, project, &detail)) return false;
   QString pageError;
   if (!FillLayoutPages(folders, project, &pageError)) detail = pageError;
+  UpdatePageTitles(folders, project);
   return true;
 }
 
@@ -106,9 +109,32 @@ QString PreviewDataFilePath(const TktFolders& folders, const TktProject& project
   return DataFilePath(folders.PreviewFolder, project.ProjectId);
 }
 
+// The pages' <title> follows the map's title, so that a published page names its map in the
+// browser's tab and bookmarks before (and without) its script. Pages are generated once per
+// project; the title is brought up to date whenever the document is written.
+void UpdatePageTitles(const TktFolders& folders, const TktProject& project) {
+  QString title = project.UserMap.Map.MapTitle.Text.trimmed();
+  if (title.isEmpty()) title = project.UserMap.Title.trimmed();
+  for (const QString& page : LayoutPageNames()) {
+    QFile file(folders.PreviewFolder + page);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QString html = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString titled = WithPageTitle(html, title);
+    if (titled == html) continue;
+    QSaveFile out(folders.PreviewFolder + page);
+    if (out.open(QIODevice::WriteOnly)) {
+      out.write(titled.toUtf8());
+      out.commit();
+    }
+  }
+}
+
 bool WritePreviewDataFile(const TktFolders& folders, const TktProject& project, QString* error) {
   QDir().mkpath(folders.PreviewFolder);
-  return project.SaveDataFile(PreviewDataFilePath(folders, project), error);
+  if (!project.SaveDataFile(PreviewDataFilePath(folders, project), error)) return false;
+  UpdatePageTitles(folders, project);
+  return true;
 }
 
 bool FillLayoutPages(const TktFolders& folders, const TktProject& project, QString* error) {
@@ -142,6 +168,9 @@ TktProjectReferences ProjectReferences(const TktUserMap& map) {
   addInfoboxes(m.MapRects);
   addInfoboxes(m.MapCircles);
   refs.shareImagePath = map.ShareSetting.ImagePath;
+  refs.projectId = map.Id;
+  refs.mapId = m.Id;
+  refs.picture = m.Src;
   return refs;
 }
 
@@ -168,13 +197,14 @@ TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bo
     result.message = ProjectMessages::MissingDataFile;
     result.detail = QStringLiteral("no zorvocustomusermap_N.js with N above 0");
     return result;
-  refs.projectId = map.Id;
-  refs.mapId = m.Id;
-  refs.picture = m.Src;
   }
   auto project = std::make_unique<TktProject>();
   if (!project->LoadDataFile(DataFilePath(unpacked, id), &result.detail)) {
     result.message = ProjectMessages::MissingDataFile;
+    if (IsDamagedMapData(result.detail)) {
+      result.message = ProjectMessages::NotValid;
+      result.explanation = DamagedMapDataSentence(result.detail);
+    }
     return result;
   }
 
@@ -194,6 +224,7 @@ TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bo
   project->TemplateMapId = project->UserMap.Map.Id;
   project->CompactJson = compactJson;
   InstallCoreAndIcons(folders);
+  InstallMapTemplateScripts(folders, project->TemplateMapId);
   // After the installed icons: an older project's own icons win over installed ones.
   ConvertOlderIconFolder(folders, project->UserMap);
   if (!FinishWorkingFolder(folders, *project, result.detail)) {
@@ -201,10 +232,6 @@ TktOpenResult OpenProjectFile(const TktFolders& folders, const QString& path, bo
     result.message = ProjectMessages::NotValid;
     return result;
   }
-    if (IsDamagedMapData(result.detail)) {
-      result.message = ProjectMessages::NotValid;
-      result.explanation = DamagedMapDataSentence(result.detail);
-    }
   result.project = std::move(project);
   return result;
 }
@@ -224,7 +251,6 @@ TktSaveResult SaveProjectFile(const TktFolders& folders, TktProject& project, co
   result.message.clear();
   project.ProjectPath = result.target;
   project.Modified = false;
-  InstallMapTemplateScripts(folders, project->TemplateMapId);
   return result;
 }
 
@@ -312,15 +338,6 @@ TktOpenResult CreateProjectFromPicture(const TktFolders& folders, long long temp
   return result;
 }
 
-bool UpdateTemplateMapScript(const TktFolders& folders, const TktProject& project, QString* error) {
-  const QString source =
-      TemplateMapScriptPath(IncludeBackslash(folders.TemplateFolder), project.TemplateMapId);
-  if (!QFileInfo(source).isFile()) {
-    if (error) *error = QStringLiteral("%1 does not exist").arg(source);
-    return false;
-  }
-  return ReplaceFileFrom(source, MapScriptPath(folders.PreviewFolder, project.TemplateMapId), error);
-}
 QString BackgroundPictureFault(const TktFolders& folders, const TktProject& project) {
   const QString src = project.UserMap.Map.Src;
   if (src.isEmpty()) return QString();
@@ -336,3 +353,12 @@ QString BackgroundPictureFault(const TktFolders& folders, const TktProject& proj
   return QString();
 }
 
+bool UpdateTemplateMapScript(const TktFolders& folders, const TktProject& project, QString* error) {
+  const QString source =
+      TemplateMapScriptPath(IncludeBackslash(folders.TemplateFolder), project.TemplateMapId);
+  if (!QFileInfo(source).isFile()) {
+    if (error) *error = QStringLiteral("%1 does not exist").arg(source);
+    return false;
+  }
+  return ReplaceFileFrom(source, MapScriptPath(folders.PreviewFolder, project.TemplateMapId), error);
+}

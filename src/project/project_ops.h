@@ -19,7 +19,7 @@ inline const QString DoesNotExist = QStringLiteral("Project does not exist!");
 inline const QString NotValid = QStringLiteral("This is not a valid project file or corrupted!");
 inline const QString MissingDataFile = QStringLiteral("Project is invalid or missing datafile!");
 inline const QString UnableToSave = QStringLiteral("Unable to save project!");
-inline const QString UpdateSucceeded = QStringLiteral("Update Successfully!");
+inline const QString UpdateSucceeded = QStringLiteral("Updated successfully!");
 inline const QString UpdateFailed = QStringLiteral("Update Failed!");
 }  // namespace ProjectMessages
 
@@ -86,8 +86,12 @@ bool UpdateTemplateMapScript(const TktFolders& folders, const TktProject& projec
 
 // The data file of the project in the preview folder (`WriteDataFile` of the main window).
 QString PreviewDataFilePath(const TktFolders& folders, const TktProject& project);
+// Also brings the layout pages' <title> up to the map's title (UpdatePageTitles).
 bool WritePreviewDataFile(const TktFolders& folders, const TktProject& project,
                           QString* error = nullptr);
+// The <title> of the five layout pages in the preview folder := the map's title (the template's
+// name while the map has none), escaped.
+void UpdatePageTitles(const TktFolders& folders, const TktProject& project);
 
 // Fills the five layout pages from the system folder into the preview folder.
 bool FillLayoutPages(const TktFolders& folders, const TktProject& project, QString* error = nullptr);

@@ -1,6 +1,8 @@
 // The infobox content editor as the user drives it: layouts, pictures into the media folder,
 // the toolbar and OK.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -100,6 +102,43 @@ class TestInfoboxWizard : public QObject {
 
     const QString html = f.Ok();
     QVERIFY(html.contains(QStringLiteral("src=\"%_BASE_%mapmedia/a_b002.png\" width=\"64\" height=\"32\"")));
+    QVERIFY(f.informed.isEmpty());
+  }
+
+  // Typing one side of the new size gives the other side of the same proportions, unless the
+  // lock is opened.
+  void resizeKeepsProportionsUnlessUnlocked_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("typeWidth");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QSize>("result");
+    QTest::newRow("locked, width 100") << true << true << QStringLiteral("100") << QSize(100, 75);
+    QTest::newRow("locked, height 30") << true << false << QStringLiteral("30") << QSize(40, 30);
+    QTest::newRow("locked, width 1 keeps a height of 1") << true << true << QStringLiteral("1") << QSize(1, 1);
+    QTest::newRow("unlocked, width 100 squashes on purpose") << false << true << QStringLiteral("100") << QSize(100, 150);
+  }
+
+  void resizeKeepsProportionsUnlessUnlocked() {
+    QFETCH(bool, locked);
+    QFETCH(bool, typeWidth);
+    QFETCH(QString, typed);
+    QFETCH(QSize, result);
+    Fixture f(QStringLiteral("<!--KTLOCK-->"));
+    const QString source = f.dir.filePath(QStringLiteral("wide.png"));
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(source));
+    f.dialog->PickImageFile = [&](QWidget*) { return source; };
+    f.dialog->sbImageBrowse->click();
+    QVERIFY(f.dialog->cbKeepProportions->isEnabled());
+    QVERIFY(f.dialog->cbKeepProportions->isChecked());  // the default
+    if (!locked) f.dialog->cbKeepProportions->click();
+    QLineEdit* edit = typeWidth ? f.dialog->edNewWidth : f.dialog->edNewHeight;
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    f.dialog->bbResize->click();
+    QCOMPARE(QSize(f.dialog->edWidth->text().toInt(), f.dialog->edHeight->text().toInt()), result);
+    QCOMPARE(QImage(f.media + f.dialog->edImagePath->text()).size(), result);
     QVERIFY(f.informed.isEmpty());
   }
 

@@ -374,10 +374,50 @@ void TestLegends::wizardSources_data() {
       for (int i = 0; i < icons.size(); ++i) m.Markers.GetOrAdd(i + 1).Icon.Path = icons[i];
     };
   };
-  QTest::newRow("markers a, B, A give two lower-case item keys")
+  QTest::newRow("markers a, B, A give two keys")
       << WizardCase{TktKeySource::Markers,
                     markers({"mapicons/a.svg", "mapicons/B.svg", "mapicons/A.svg"}),
-                    "2:item 2:mapicons/a.svg 2:item 3:mapicons/B.svg", "2 items added to legend."};
+                    "2:Item 2:mapicons/a.svg 2:Item 3:mapicons/B.svg", "2 key(s) added to the legend."};
+  QTest::newRow("keys take the overlay's own name, else its category's")
+      << WizardCase{TktKeySource::Markers,
+                    [](TktMap& m) {
+                      m.CategoryLegend.CategoryItems.GetOrAdd(3).Name = QStringLiteral("Harbours");
+                      TktMarkerItem& named = m.Markers.GetOrAdd(1);
+                      named.Icon.Path = QStringLiteral("mapicons/a.svg");
+                      named.Name = QStringLiteral("Ferry");
+                      TktMarkerItem& grouped = m.Markers.GetOrAdd(2);
+                      grouped.Icon.Path = QStringLiteral("mapicons/b.svg");
+                      grouped.Name = QStringLiteral("Marker 2");
+                      grouped.CategoryId = 3;
+                      m.Markers.GetOrAdd(3).Icon.Path = QStringLiteral("mapicons/c.svg");
+                      m.Markers.Item(2).Name = QStringLiteral("Marker 3");
+                    },
+                    "2:Ferry:mapicons/a.svg 2:Harbours:mapicons/b.svg 2:Marker 3:mapicons/c.svg",
+                    "3 key(s) added to the legend."};
+  QTest::newRow("a symbol the legend has already is skipped and said")
+      << WizardCase{TktKeySource::Markers,
+                    [](TktMap& m) {
+                      m.Markers.GetOrAdd(1).Icon.Path = QStringLiteral("mapicons/a.svg");
+                      m.Markers.GetOrAdd(2).Icon.Path = QStringLiteral("mapicons/b.svg");
+                      TktMapLegendKeyItem& key = m.MapLegends.Item(0).Items.GetOrAdd(2);
+                      key.Type = kKeyIcon;
+                      key.Image = QStringLiteral("mapicons/A.svg");
+                      key.Text = QStringLiteral("Ferries");
+                    },
+                    "2:Ferries:mapicons/A.svg 2:Item 3:mapicons/b.svg",
+                    "1 key(s) added to the legend, 1 skipped: the legend already has them."};
+  QTest::newRow("only known symbols: nothing added, the skip said")
+      << WizardCase{TktKeySource::FillColors,
+                    [](TktMap& m) {
+                      m.MapRects.GetOrAdd(1).Fill = RGBColor(255, 0, 0);
+                      m.MapRects.Item(0).FillOpacity = 1;
+                      TktMapLegendKeyItem& key = m.MapLegends.Item(0).Items.GetOrAdd(2);
+                      key.Type = kKeyBox;
+                      key.Fill = RGBColor(255, 0, 0);
+                      key.Opacity = 1;
+                      key.Text = QStringLiteral("Red");
+                    },
+                    "3:Red:#FF0000,1", "0 key(s) added to the legend, 1 skipped: the legend already has them."};
   QTest::newRow("no markers add nothing and say nothing") << WizardCase{TktKeySource::Markers, [](TktMap&) {}, "", ""};
   QTest::newRow("two paths, one colour, opacities 1 and 0.5")
       << WizardCase{TktKeySource::LineColors,
@@ -386,7 +426,7 @@ void TestLegends::wizardSources_data() {
                       m.MapPaths.GetOrAdd(2).Style.Stroke = RGBColor(0, 128, 0);
                       m.MapPaths.GetOrAdd(2).Style.StrokeOpacity = 0.5;
                     },
-                    "4:Item 2:#008000,1 4:Item 3:#008000,0.5", "2 item(s) added to legend."};
+                    "4:Item 2:#008000,1 4:Item 3:#008000,0.5", "2 key(s) added to the legend."};
   QTest::newRow("a path and a curve with the same line give one key")
       << WizardCase{TktKeySource::LineColors,
                     [](TktMap& m) {
@@ -394,7 +434,7 @@ void TestLegends::wizardSources_data() {
                       m.MapCurves.GetOrAdd(7).Style.Stroke = RGBColor(255, 0, 0);
                       m.MapCurves.GetOrAdd(8).Style.Stroke = RGBColor(0, 0, 255);
                     },
-                    "4:Item 2:#FF0000,1 4:Item 3:#0000FF,1", "2 item(s) added to legend."};
+                    "4:Item 2:#FF0000,1 4:Item 3:#0000FF,1", "2 key(s) added to the legend."};
   QTest::newRow("areas: polygons, then rectangles, then circles")
       << WizardCase{TktKeySource::FillColors,
                     [](TktMap& m) {
@@ -403,7 +443,7 @@ void TestLegends::wizardSources_data() {
                       m.MapPolys.GetOrAdd(1).Fill = RGBColor(255, 255, 0);
                       m.MapPolys.GetOrAdd(1).FillOpacity = 0.25;
                     },
-                    "3:Item 2:#FFFF00,0.25 3:Item 3:#FFFF00,0.5 3:Item 4:#010203,0.5", "3 item(s) added to legend."};
+                    "3:Item 2:#FFFF00,0.25 3:Item 3:#FFFF00,0.5 3:Item 4:#010203,0.5", "3 key(s) added to the legend."};
 }
 
 void TestLegends::wizardSources() {
@@ -489,7 +529,7 @@ void TestLegends::deleteLegendsAsks() {
   // No: nothing happens.
   f.prompts.answers = {QMessageBox::No};
   block.sbDelete->click();
-  QCOMPARE(f.prompts.asked.last(), QStringLiteral("Are you sure to delete this legend?"));
+  QCOMPARE(f.prompts.asked.last(), QStringLiteral("Are you sure you want to delete this legend?"));
   QCOMPARE(f.Map().Map.MapLegends.Count(), 3);
   QVERIFY(f.crm().Scripts.isEmpty());
   // Yes: the selected legend (the last added) goes and the last entry is selected.
@@ -503,7 +543,7 @@ void TestLegends::deleteLegendsAsks() {
   f.prompts.answers = {QMessageBox::Yes};
   QVERIFY(block.pmiDeleteAll->isEnabled());
   block.pmiDeleteAll->trigger();
-  QCOMPARE(f.prompts.asked.last(), QStringLiteral("Are you sure to delete all legend(s)?"));
+  QCOMPARE(f.prompts.asked.last(), QStringLiteral("Are you sure you want to delete all legend(s)?"));
   QCOMPARE(f.Map().Map.MapLegends.Count(), 0);
   QCOMPARE(f.crm().Scripts, (QStringList{PageCalls::DeleteItem(KindInfo(TktKind::MapLegend), usermap, 2),
                                          PageCalls::DeleteItem(KindInfo(TktKind::MapLegend), usermap, 1)}));

@@ -124,7 +124,7 @@ void TestMainWindow::blockOpeningDocksAboveAndBelow() {
 void TestMainWindow::languageSwitchDropsProjectFromCaption() {
   TktEditorFixture f;
   f.OpenProject();
-  QCOMPARE(f.window->windowTitle(), Product::Caption(QStringLiteral("Untitled")));
+  QCOMPARE(f.window->windowTitle(), Product::Caption(QStringLiteral("Untitled[*]")));
   auto* menu = f.window->findChild<TLanguageMenu*>();
   QVERIFY(menu);
   Q_EMIT menu->languageChanged();

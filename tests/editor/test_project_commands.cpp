@@ -54,7 +54,8 @@ class TestProjectCommands : public QObject {
   void previewLayoutIsKeptAcrossModeSwitch();
   void deleteMarksModifiedAndSendsCalls();
   void mapViewReachesNextDataFile();
-  void publishSizeAcceptsZero();
+  void publishSizeRefusesSizesWithoutSense_data();
+  void publishSizeRefusesSizesWithoutSense();
   void shapefileReplacesBackground();
 };
 
@@ -67,7 +68,7 @@ void TestProjectCommands::saveThenReopenFromRecentList() {
   f.window->acFileSaveExecute();
   QVERIFY(QFileInfo::exists(file));
   QVERIFY(!Doc::Modified(*f.window->Project()));
-  QCOMPARE(f.window->windowTitle().endsWith(QStringLiteral("[ ") + file + QStringLiteral(" ]")), true);
+  QCOMPARE(f.window->windowTitle().endsWith(QStringLiteral("[ ") + file + QStringLiteral("[*] ]")), true);
   auto* recent1 = f.window->findChild<QAction*>(QStringLiteral("subOpenRecent1"));
   auto* pmi1 = f.window->findChild<QAction*>(QStringLiteral("pmiOpenRecent1"));
   QCOMPARE(recent1->text(), file);
@@ -265,7 +266,7 @@ void TestProjectCommands::updateMapReportsAndReloads() {
   const int loads = f.crm().Loads.size();
   f.window->acFileUpdateMapExecute();
   QCOMPARE(f.prompts.informed.size(), 1);
-  QVERIFY(f.prompts.informed.first() == QStringLiteral("Update Successfully!") ||
+  QVERIFY(f.prompts.informed.first() == QStringLiteral("Updated successfully!") ||
           f.prompts.informed.first() == QStringLiteral("Update Failed!"));
   QVERIFY(Doc::Modified(*f.window->Project()));
   QVERIFY(f.crm().Loads.size() > loads);
@@ -320,7 +321,7 @@ void TestProjectCommands::deleteMarksModifiedAndSendsCalls() {
   QVERIFY(f.crm().Scripts.isEmpty());
   f.prompts.answers = {QMessageBox::Yes};
   f.window->DeleteSelected(TktKind::MapRect);
-  QCOMPARE(f.prompts.asked.last(), QStringLiteral("Are you sure to delete this rectangle?"));
+  QCOMPARE(f.prompts.asked.last(), QStringLiteral("Are you sure you want to delete this rectangle?"));
   QCOMPARE(list->count(), 2);
   QVERIFY(!Doc::Exists(f.Map(), TktKind::MapRect, 1));
   QVERIFY(Doc::Modified(*f.window->Project()));
@@ -330,7 +331,7 @@ void TestProjectCommands::deleteMarksModifiedAndSendsCalls() {
   f.crm().Scripts.clear();
   f.prompts.answers = {QMessageBox::Yes};
   f.window->DeleteAll(TktKind::MapRect);
-  QCOMPARE(f.prompts.asked.last(), QStringLiteral("Are you sure to delete all rectangle(s)?"));
+  QCOMPARE(f.prompts.asked.last(), QStringLiteral("Are you sure you want to delete all rectangle(s)?"));
   QCOMPARE(f.crm().Scripts, (QStringList{"zorvocustom.delMapRects({\"usermap\":" + u + ",\"id\":3});",
                                          "zorvocustom.delMapRects({\"usermap\":" + u + ",\"id\":2});"}));
   QCOMPARE(list->count(), 0);
@@ -352,25 +353,56 @@ void TestProjectCommands::mapViewReachesNextDataFile() {
   QCOMPARE(read->Map.ZoomSetting.Editing.Y, -4.25);
 }
 
-void TestProjectCommands::publishSizeAcceptsZero() {
+void TestProjectCommands::publishSizeRefusesSizesWithoutSense_data() {
+  QTest::addColumn<QString>("width");
+  QTest::addColumn<QString>("height");
+  QTest::addColumn<QString>("message");
+  const QString badWidth = QStringLiteral("Invalid width: enter a whole number of pixels from 50 to 5000.");
+  const QString badHeight = QStringLiteral("Invalid height: enter a whole number of pixels from 50 to 5000.");
+  QTest::newRow("no number") << "abc" << "500" << badWidth;
+  QTest::newRow("zero") << "0" << "0" << badWidth;
+  QTest::newRow("negative") << "-600" << "500" << badWidth;
+  QTest::newRow("too small") << "49" << "500" << badWidth;
+  QTest::newRow("too large") << "50000" << "500" << badWidth;
+  QTest::newRow("past int") << "99999999999" << "500" << badWidth;
+  QTest::newRow("height too large") << "600" << "999999" << badHeight;
+  QTest::newRow("height empty") << "600" << "" << badHeight;
+}
+
+// Sizes outside the range are refused with the range in the message, and the dialog stays open
+// for a sensible size.
+void TestProjectCommands::publishSizeRefusesSizesWithoutSense() {
+  QFETCH(QString, width);
+  QFETCH(QString, height);
+  QFETCH(QString, message);
   TktEditorFixture f(true);
   f.OpenProject();
-  f.window->Prompts().Exec = [](QDialog& dialog) {
+  Doc::SetModified(*f.window->Project(), false);
+  const QSize before = Doc::PublishSize(f.Map());
+  bool refused = false;
+  bool keptWhileOpen = false;
+  f.window->Prompts().Exec = [&](QDialog& dialog) {
     auto* w = dialog.findChild<QLineEdit*>(QStringLiteral("edWidth"));
     auto* h = dialog.findChild<QLineEdit*>(QStringLiteral("edHeight"));
-    w->setText(QStringLiteral("abc"));
-    dialog.accept();  // refused: stays open
+    w->setText(width);
+    h->setText(height);
+    dialog.accept();
+    refused = dialog.result() != QDialog::Accepted && dialog.isVisible() == false;
     if (dialog.result() == QDialog::Accepted) return int(QDialog::Accepted);
-    w->setText(QStringLiteral("0"));
-    h->setText(QStringLiteral("0"));
+    keptWhileOpen = Doc::PublishSize(f.Map()) == before;
+    // The edges of the range are taken.
+    w->setText(QStringLiteral("5000"));
+    h->setText(QStringLiteral("50"));
     dialog.accept();
     return dialog.result();
   };
   f.window->acEditPublishSizeExecute();
-  QCOMPARE(f.prompts.informed, QStringList{QStringLiteral("Invalid width")});
-  QCOMPARE(Doc::PublishSize(f.Map()), QSize(0, 0));
+  QVERIFY(refused);
+  QVERIFY(keptWhileOpen);
+  QCOMPARE(f.prompts.informed, QStringList{message});
+  QCOMPARE(Doc::PublishSize(f.Map()), QSize(5000, 50));
   QVERIFY(Doc::Modified(*f.window->Project()));
-  QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("lbMapSize"))->text(), QStringLiteral("0 x 0 pixels"));
+  QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("lbMapSize"))->text(), QStringLiteral("5000 x 50 pixels"));
 }
 
 void TestProjectCommands::shapefileReplacesBackground() {

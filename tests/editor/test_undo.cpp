@@ -503,7 +503,7 @@ void TestUndo::updatedMapScriptComesBack() {
   QVERIFY(WriteBytes(fresh, "// the template's newer script\n"));
 
   w.acFileUpdateMapExecute();
-  QCOMPARE(f.prompts.informed.value(0), QStringLiteral("Update Successfully!"));
+  QCOMPARE(f.prompts.informed.value(0), QStringLiteral("Updated successfully!"));
   QCOMPARE(FileBytes(own), QByteArray("// the template's newer script\n"));
   QVERIFY(w.Edits().CanUndo());
 

@@ -137,7 +137,7 @@ TEST(ExportFiles, CaptureTooLargeForMemoryIsRefused) {
 }
 
 TEST(ExportMessagesText, AsUsersKnowThem) {
-  EXPECT_EQ(ExportMessages::JpegExported("/a/m.jpg"), "Interacteive Image exported to /a/m.jpg.");
+  EXPECT_EQ(ExportMessages::JpegExported("/a/m.jpg"), "Interactive Image exported to /a/m.jpg.");
   EXPECT_EQ(ExportMessages::Exported("/a/m.png"), "Interactive Image exported to /a/m.png.");
   EXPECT_TRUE(ExportMessages::OutOfMemory.startsWith("We cannot export this interactive image"));
 }

@@ -150,7 +150,7 @@ void TestExportWizard::jpegAndBmpAndCancel() {
   dialog.bbBMPClick();
   QCOMPARE(out.filterIndexes, (QList<int>{1, 1, 2}));
   QCOMPARE(out.suffixes, (QStringList{QStringLiteral(".jpg"), QStringLiteral(".jpg"), QStringLiteral(".bmp")}));
-  QCOMPARE(out.informed, (QStringList{QStringLiteral("Interacteive Image exported to ") + jpg + QStringLiteral("."),
+  QCOMPARE(out.informed, (QStringList{QStringLiteral("Interactive Image exported to ") + jpg + QStringLiteral("."),
                                       QStringLiteral("Interactive Image exported to ") + bmp + QStringLiteral(".")}));
   QCOMPARE(QImage(jpg, "JPEG").size(), QSize(304, 204));
   QFile b(bmp);

@@ -15,6 +15,26 @@ TEST(HtmlEscape, OnlyTheFiveCharacters) {
   EXPECT_EQ(HtmlEscape("\"q\" 'a' &amp; \u00e9%20"), "&quot;q&quot; &#39;a&#39; &amp;amp; \u00e9%20");
 }
 
+// The map's title reaches the page's <title>, as text: a title can never add markup.
+TEST(WithPageTitle, SetsTheFirstTitleElementEscaped) {
+  const struct {
+    const char* html;
+    const char* title;
+    const char* expected;
+  } cases[] = {
+      {"<head><title></title></head>", "Harbour", "<head><title>Harbour</title></head>"},
+      {"<head><title>Old</title></head>", "New", "<head><title>New</title></head>"},
+      {"<TITLE lang=\"en\">x</TITLE>", "A & B", "<TITLE lang=\"en\">A &amp; B</TITLE>"},
+      {"<title></title>", "</title><script>alert(1)</script>",
+       "<title>&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;</title>"},
+      {"<title></title><title></title>", "One", "<title>One</title><title></title>"},
+      {"<head></head>", "No element", "<head></head>"},
+      {"<title></title>", "", "<title></title>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithPageTitle(QString::fromUtf8(c.html), QString::fromUtf8(c.title)), QString::fromUtf8(c.expected)) << c.html;
+}
+
 TEST(PercentEncode, AddressesAndPaths) {
   EXPECT_EQ(PercentEncodeAddress("https://example.test/m/12/"), "https://example.test/m/12/");
   EXPECT_EQ(PercentEncodeAddress("https://h.test/a b/\"'<>\u00e9?x=1&y=%20#f"),

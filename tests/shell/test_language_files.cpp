@@ -391,7 +391,7 @@ void TestLanguageFiles::messagesShowInTheCurrentLanguage_data() {
       << QStringLiteral("Unable to write /tmp/map (1).png (No space left on device).")
       << QStringLiteral("/tmp/map (1).png konnte nicht geschrieben werden (No space left on device).");
   QTest::newRow("a-value-that-looks-like-a-placeholder")
-      << QStringLiteral("Are you sure to delete the %2 selected items?")
+      << QStringLiteral("Are you sure you want to delete the %2 selected items?")
       << QStringLiteral("Sollen die %2 ausgewählten Elemente wirklich gelöscht werden?");
   QTest::newRow("lines-each-translated")
       << QStringLiteral("Unable to publish map!\n\nThese files could not be written:\nmapmedia/a.png\n... and 3 more")

@@ -174,7 +174,7 @@ void TfrmFtpModule::BuildLists(QVBoxLayout* root) {
   listRemote->setRootIsDecorated(false);
   listRemote->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lbRemote->setBuddy(listRemote);
-  lbEmptyDirectory = MakeLabel(this, "lbEmptyDirectory", QStringLiteral("This is a empty directory"));
+  lbEmptyDirectory = MakeLabel(this, "lbEmptyDirectory", QStringLiteral("This is an empty directory"));
   lbEmptyDirectory->setStyleSheet(QStringLiteral("color: red;"));
   lbEmptyDirectory->hide();
   right->addLayout(head);

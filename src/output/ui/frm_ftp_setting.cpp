@@ -252,6 +252,7 @@ void TfrmFtpSetting::TestFinished(bool ok, const QString& error, const QString& 
   m_testing = false;
   bbTestConnection->setEnabled(true);
   if (!ok) {
+    lbTestResult->setStyleSheet(QStringLiteral("color: red;"));
     lbTestResult->setText(error);
     return;
   }
@@ -259,6 +260,8 @@ void TfrmFtpSetting::TestFinished(bool ok, const QString& error, const QString& 
     edDefHostDir->setText(directory);
     lbAutoDetected->show();
   }
+  // Success reads as success: green, not the red of a failure.
+  lbTestResult->setStyleSheet(QStringLiteral("color: green;"));
   lbTestResult->setText(FtpMessage(TktFtpMessage::TestSucceeded));
 }
 

@@ -41,13 +41,13 @@ TfrmPreviewReminder::TfrmPreviewReminder(TktAppSetting& settings, QWidget* paren
   } lines[] = {
       {"lbSupported", "HTML5 maps are supported by modern browsers for Windows, Mac, Linux, and other "
                       "mobile devices, including:"},
-      {"lbBrowser1", "- Internet Explorer 9 or above"},
-      {"lbBrowser2", "- Google Chrome (v18 or above)"},
-      {"lbBrowser3", "- FireFox (v6.0 or above)"},
-      {"lbBrowser4", "- Safari on iOS (v4.0 or above)"},
-      {"lbBrowser5", "- Android Browser (3.0 or above)"},
-      {"lbBrowser6", "- Opera (12.1 or above)"},
-      {"lbBrowser7", "- BlackBerry Browser and Nokia Browser"},
+      {"lbBrowser1", "- Google Chrome"},
+      {"lbBrowser2", "- Microsoft Edge"},
+      {"lbBrowser3", "- Mozilla Firefox"},
+      {"lbBrowser4", "- Apple Safari on macOS, iPhone and iPad"},
+      {"lbBrowser5", "- Chrome and Samsung Internet on Android"},
+      {"lbBrowser6", "- Opera"},
+      {"lbBrowser7", "- other current browsers built on Chromium, Firefox or WebKit"},
   };
   for (const auto& line : lines) {
     auto* label = new QLabel(QString::fromUtf8(line.text), this);
