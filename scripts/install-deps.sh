@@ -9,10 +9,11 @@ PACKAGES=(
   libqt6svg6 libgl-dev
   rapidjson-dev libzip-dev zip unzip libcurl4-openssl-dev libshp-dev zlib1g-dev libgif-dev
   libcsv-dev
+  libvips-dev libvips-tools
   qtkeychain-qt6-dev libcpp-httplib-dev libboost-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openssl openssl vsftpd
-  chromium xvfb xauth imagemagick fonts-dejavu-core
+  chromium xvfb xauth imagemagick fonts-dejavu-core time bc
 )
 # The fuzzing harnesses' compiler and libFuzzer, only when asked for with PF_FUZZ=1: neither
 # the build nor the tests need them.

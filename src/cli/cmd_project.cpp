@@ -14,6 +14,7 @@
 #include "model/overlays.h"
 #include "project/picture.h"
 #include "project/project_ops.h"
+#include "project/tiles.h"
 #include "shell/folders.h"
 
 namespace {
@@ -31,10 +32,12 @@ QString OneLine(const QString& message, const QString& detail) {
 int RunNew(const QStringList& args, QTextStream& out, QTextStream& err) {
   QString picture, target;
   long long templateId = 0;
+  bool tiles = false;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == QLatin1String("--picture") && hasValue) picture = args[++i];
+    if (a == QLatin1String("--tiles")) tiles = true;
+    else if (a == QLatin1String("--picture") && hasValue) picture = args[++i];
     else if (a == QLatin1String("--out") && hasValue) target = args[++i];
     else if (a == QLatin1String("--template") && hasValue) templateId = args[++i].toLongLong();
     else {
@@ -54,6 +57,13 @@ int RunNew(const QStringList& args, QTextStream& out, QTextStream& err) {
   TktOpenResult created = CreateProjectFromPicture(work.folders, templateId, picture, true);
   if (!created) {
     err << "plotforge-cli new: " << OneLine(created.message, created.detail) << "\n";
+    return 1;
+  }
+  // Tiles asked for are cut once here, which also proves that every pixel of the picture
+  // reads; the document keeps the request, and publishing cuts them again in its own folder.
+  QString tileError;
+  if (tiles && !EnsureMapTiles(work.folders.PreviewFolder, created.project->UserMap.Map, true, {}, &tileError)) {
+    err << "plotforge-cli new: the picture's tiles cannot be made: " << tileError << "\n";
     return 1;
   }
   const TktSaveResult saved = SaveProjectFile(work.folders, *created.project, target);
@@ -138,6 +148,9 @@ const CliRegistration newCommand({QStringLiteral("new"),
                                       "Makes a new project on the picture FILE (JPEG, PNG or GIF), as the New dialog\n"
                                       "does, and saves it as PROJECT.pf5 (under that name with the extension .pf5).\n"
                                       "--template N builds on map template N instead of the custom-picture template 0.\n"
+                                      "Pictures above 4096 pixels on a side or 16 megapixels (TIFF, JPEG, PNG) are shown\n"
+                                      "as deep-zoom tiles, cut when the project is published; --tiles asks for tiles\n"
+                                      "for any picture.\n"
                                       "Prints the saved file. Exit status: 0 saved, 1 failed, 2 wrong arguments.\n")});
 const CliRegistration infoCommand({QStringLiteral("info"),
                                    QStringLiteral("info PROJECT.pf5                      what a project file holds, as JSON"),

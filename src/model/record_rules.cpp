@@ -348,6 +348,16 @@ constexpr std::array kZoomRows{
 };
 constexpr TktRecordRules kZoom = RecordRules(kZoomRows);
 
+using Tiles = TktRulesOf<TktMapTiles>;
+constexpr std::array kTilesRows{
+    Tiles::Text<&TktMapTiles::Path>("path"),
+    Tiles::Text<&TktMapTiles::Format>("format"),
+    Tiles::Int<&TktMapTiles::Size>("size"),
+    Tiles::Int<&TktMapTiles::MinLevel>("minlevel"),
+    Tiles::Int<&TktMapTiles::MaxLevel>("maxlevel"),
+};
+constexpr TktRecordRules kTiles = RecordRules(kTilesRows);
+
 using Map = TktRulesOf<TktMap>;
 constexpr std::array kMapRows{
     Map::Int64<&TktMap::Id>("id"),
@@ -368,6 +378,7 @@ constexpr std::array kMapRows{
     Map::List<&TktMap::MapCurves>(TktMapCurveItem::kListMember, kListRules<TktMapCurveItem>),
     Map::List<&TktMap::MapLegends>(TktMapLegendItem::kListMember, kListRules<TktMapLegendItem>),
     Map::List<&TktMap::MapCircles>(TktMapCircleItem::kListMember, kListRules<TktMapCircleItem>),
+    Map::Record<&TktMap::Tiles>("tiles", kTiles),
 };
 constexpr TktRecordRules kMap = RecordRules(kMapRows);
 

@@ -107,6 +107,15 @@ void TktMap::SaveToJson(TktJsonWriter& w) const {
   CategoryLegend.SaveToJson(w);
   ZoomSetting.SaveToJson(w);
   ForEachList([&](const auto& list) { list.SaveToJson(w); });
+  if (Tiles.IsSet()) {
+    w.BeginObject("tiles");
+    w.Text("path", Tiles.Path);
+    w.Text("format", Tiles.Format);
+    w.Integer("size", Tiles.Size);
+    w.Integer("minlevel", Tiles.MinLevel);
+    w.Integer("maxlevel", Tiles.MaxLevel);
+    w.EndObject();
+  }
   w.EndObject();
 }
 

@@ -117,6 +117,19 @@ struct TktZoomSetting {
   bool operator==(const TktZoomSetting&) const = default;
 };
 
+// Deep-zoom tiles cut from the background picture (member "tiles" of the map). Present only
+// for a tiled picture, so that the documents of all other pictures keep their bytes.
+struct TktMapTiles {
+  QString Path;       // the levels' folder, relative to the project folder, ending with "/"
+  QString Format;     // file name extension of the tiles: "jpg" or "png"
+  int Size = 256;     // tile side in pixels
+  int MinLevel = 0;   // the level that holds the whole picture in one tile
+  int MaxLevel = 0;   // the level at the picture's own size
+
+  bool IsSet() const { return !Path.isEmpty(); }
+  bool operator==(const TktMapTiles&) const = default;
+};
+
 // The map: background picture, default view, title, category legend, pan and zoom, and the
 // eight overlay lists (member "map").
 struct TktMap {
@@ -138,6 +151,7 @@ struct TktMap {
   TktMapCurveList MapCurves;
   TktMapLegendList MapLegends;
   TktMapCircleList MapCircles;
+  TktMapTiles Tiles;
 
   void Assign(const TktMap& source) { *this = source; }
   bool LoadFromJson(const TktJsonValue& parent);

@@ -26,6 +26,7 @@
 
 #include "project/project.h"
 #include "project/project_ops.h"
+#include "project/tiles.h"
 #include "project/zip_archive.h"
 #include "shell/file_ops.h"
 #include "shell/text_helpers.h"
@@ -451,6 +452,10 @@ QStringList PublishedFiles(const QString& workingFolder, const TktProjectReferen
   addFile(MapScriptName(references.mapId));
   addFile(MapDataScriptName(references.mapId));
   addFile(SafeRelativePath(references.picture));
+  TktMapTiles tiles;
+  tiles.Path = references.tiles;
+  tiles.Format = references.tilesFormat;
+  for (const QString& tile : TileFiles(src, tiles)) addFile(tile);
   for (const QString& icon : references.iconPaths) addFile(SafeRelativePath(icon));
   for (const QString& media : ReferencedMedia(src, references.infoboxHtmls)) addFile(media);
   addFile(SafeRelativePath(references.shareImagePath));
@@ -505,8 +510,18 @@ TktPublishResult PublishProject(const TktFolders& folders, TktProject& project,
   // The published map opens at its own initial view, not where the editor was looking.
   editing.EditingView = false;
   QString error;
+  // A big picture is published as tiles: made now unless the working folder holds them already.
+  QString tilesError;
+  const bool tilesReady = EnsureMapTiles(preview, project.UserMap.Map, false, [&progress](double f) {
+    if (progress) progress(f);
+    return true;
+  }, &tilesError);
   const TktProjectReferences references = ProjectReferences(project.UserMap);
   const auto run = [&]() {
+    if (!tilesReady) {
+      result.detail = QStringLiteral("the picture's tiles cannot be made: %1").arg(tilesError);
+      return;
+    }
     if (IsInside(result.target, preview)) {
       result.detail = QStringLiteral("the folder %1 lies inside the working folder").arg(result.target);
       return;

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include "project/tiles.h"
 #include "shell/file_ops.h"
 
 namespace {
@@ -138,6 +139,9 @@ std::vector<TktArchiveEntry> ProjectArchiveEntries(const QString& workingFolder,
   };
   for (const TktArchiveEntry& entry : ArchiveEntriesOfFolder(base)) {
     const QString& name = entry.name;
+    // Tiles are made again from the picture whenever they are missing; packing them would
+    // only double the file's size.
+    if (name.startsWith(kTilesFolderPrefix) || name.startsWith(QLatin1Char('.') + kTilesFolderPrefix)) continue;
     const bool inIcons = name.startsWith(kIconFolder) && name != kIconFolder;
     const bool inMedia = name.startsWith(kMediaFolder) && name != kMediaFolder;
     if (entry.diskPath.isEmpty()) {

@@ -35,6 +35,8 @@ struct TktProjectReferences {
   qint64 projectId = 0;            // names the data file
   qint64 mapId = 0;                // names the map template's scripts
   QString picture;                 // the background picture, relative, or empty
+  QString tiles;                   // the picture's tile levels, relative, or empty when untiled
+  QString tilesFormat;             // the tiles' file name extension
 };
 
 // The archive entries of a working folder under the packing rule: everything but the page's

@@ -10,6 +10,7 @@
 #include "model/data_file.h"
 #include "project/page_fill.h"
 #include "project/picture.h"
+#include "project/tiles.h"
 #include "shell/file_ops.h"
 #include "shell/text_helpers.h"
 
@@ -171,6 +172,8 @@ TktProjectReferences ProjectReferences(const TktUserMap& map) {
   refs.projectId = map.Id;
   refs.mapId = m.Id;
   refs.picture = m.Src;
+  refs.tiles = m.Tiles.Path;
+  refs.tilesFormat = m.Tiles.Format;
   return refs;
 }
 
@@ -289,7 +292,7 @@ TktOpenResult CreateProjectFromPicture(const TktFolders& folders, long long temp
                                        const QString& picturePath, bool compactJson) {
   TktOpenResult result;
   TktPictureSize size;
-  if (!ReadPictureSize(picturePath, size, &result.message)) {
+  if (!ReadBackgroundPictureSize(picturePath, size, &result.message)) {
     result.detail = result.message;
     return result;
   }
@@ -327,8 +330,9 @@ TktOpenResult CreateProjectFromPicture(const TktFolders& folders, long long temp
   map.Src = pictureName;
   map.Width = size.width;
   map.Height = size.height;
-  project->UserMap.Div.Style.Width = size.width;
-  project->UserMap.Div.Style.Height = size.height;
+  const TktPictureSize box = MapBoxForPicture(size);
+  project->UserMap.Div.Style.Width = box.width;
+  project->UserMap.Div.Style.Height = box.height;
   InstallCoreAndIcons(folders);
   if (!FinishWorkingFolder(folders, *project, result.detail)) {
     result.message = QStringLiteral("Unable to write the project's data file.");
@@ -348,7 +352,7 @@ QString BackgroundPictureFault(const TktFolders& folders, const TktProject& proj
     return QStringLiteral("the background picture \"%1\" is missing").arg(src);
   TktPictureSize size;
   QString error;
-  if (!ReadPictureSize(folders.PreviewFolder + relative, size, &error))
+  if (!ReadBackgroundPictureSize(folders.PreviewFolder + relative, size, &error))
     return QStringLiteral("the background picture \"%1\" cannot be read (%2)").arg(src, error);
   return QString();
 }
