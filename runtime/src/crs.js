@@ -12,8 +12,12 @@ export function pictureFrame(width, height) {
 }
 
 // Zoom 1 fits the whole picture into a box of boxW x boxH pixels; each level doubles the scale.
-export function pictureCrs(frame, boxW, boxH) {
+// A tiled picture counts its pixels from its top left corner, where the tile grid starts; the
+// coordinates of the picture and of everything on it stay the same.
+export function pictureCrs(frame, boxW, boxH, fromCorner = false) {
   const fit = Math.min(boxW / (2 * frame.halfW), boxH / (2 * frame.halfH));
   const k = (fit > 0 && Number.isFinite(fit) ? fit : 1) / 2;
-  return L.extend({}, L.CRS.Simple, { transformation: new L.Transformation(k, 0, -k, 0) });
+  const b = fromCorner ? k * frame.halfW : 0;
+  const d = fromCorner ? k * frame.halfH : 0;
+  return L.extend({}, L.CRS.Simple, { transformation: new L.Transformation(k, b, -k, d) });
 }

@@ -2,6 +2,7 @@ import L from './leaflet.js';
 import { num, int, bool, text, obj, color, rgba, clamp, round6, formatPoints, resolveUrl } from './values.js';
 import { shadowCss } from './styles.js';
 import { pictureFrame, pictureCrs } from './crs.js';
+import { tileSource, pictureTiles } from './tiles.js';
 import { KIND, KINDS, PANES } from './kinds.js';
 import { createMarker, createMapLabel } from './markers.js';
 import { createShape, areaOptions, highlightOptions, shapeLatLngs } from './shapes.js';
@@ -150,8 +151,9 @@ export class UserMap {
     this.zoomSetting = zs;
     const minZoom = int(zs.minzoomlevel, 1);
     const maxZoom = Math.max(minZoom, int(zs.maxzoomlevel, 20));
+    this.tiles = text(m.src) ? tileSource(m, this.base) : null;
     this.map = L.map(mapEl, {
-      crs: pictureCrs(this.frame, boxW, boxH),
+      crs: pictureCrs(this.frame, boxW, boxH, !!this.tiles),
       minZoom,
       maxZoom,
       zoomControl: false,
@@ -179,12 +181,23 @@ export class UserMap {
     this.map.setView(this.initialView.center, this.initialView.zoom, { animate: false });
 
     const src = text(m.src);
-    if (src) {
+    const drawWhole = () => {
       this.picture = L.imageOverlay(resolveUrl(src, this.base), this.frame.bounds, {
         pane: 'zc-picture', interactive: false, alt: '',
       });
       this.picture.once('load error', () => this.markReady());
       this.picture.addTo(this.map);
+    };
+    if (src && this.tiles) {
+      // Tiles that are not there (not made yet, or gone) leave the picture drawn whole.
+      this.picture = pictureTiles(this.tiles, this.frame, 'zc-picture', () => this.markReady(), () => {
+        if (this.destroyed) return;
+        this.picture.remove();
+        drawWhole();
+      });
+      this.picture.addTo(this.map);
+    } else if (src) {
+      drawWhole();
     }
 
     this.anchors = createAnchors(mapEl);
@@ -247,7 +260,7 @@ export class UserMap {
     this.outer.style.height = `${h}px`;
     this.mapEl.style.width = `${w}px`;
     this.mapEl.style.height = `${h}px`;
-    map.options.crs = pictureCrs(this.frame, w, h);
+    map.options.crs = pictureCrs(this.frame, w, h, !!this.tiles);
     map.invalidateSize({ pan: false });
     map.setView(center, zoom, { reset: true });
   }
