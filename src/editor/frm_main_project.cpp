@@ -17,6 +17,7 @@
 #include "editor/frm_main.h"
 #include "editor/frm_progress.h"
 #include "editor/loading_guard.h"
+#include "editor/picture_tiles.h"
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
 #include "creation/frm_about.h"
@@ -110,6 +111,15 @@ void TfrmMain::ShowOpenedProject(TktProjectPtr project, const QString& captionPa
     b->hide();
   }
   m_crm->Load(QUrl::fromLocalFile(Folders().PreviewFolder + QStringLiteral("zorvocustom.html")));
+  // A big picture is cut into tiles in the background; the page shows it whole until then.
+  StartPictureTiles(this, Folders().PreviewFolder, Doc::Map(*m_project).Map,
+                    [this, doc = m_project.get()](const TktMapTiles& tiles, bool madeNow) {
+                      if (m_project.get() != doc) return;
+                      TktMap& map = Doc::Map(*m_project).Map;
+                      if (map.Tiles == tiles && !madeNow) return;
+                      map.Tiles = tiles;
+                      ReloadMapPage();
+                    });
   m_lbMapCaption->setText(Doc::MapCaption(*m_project));
   UpdateCaption(captionPath);
   RefreshCommandStates();
@@ -147,6 +157,7 @@ void TfrmMain::FillMapProperties() {
 }
 
 void TfrmMain::ClearProject() {
+  CancelPictureTiles(this);
   m_project.reset();
   m_edits->ResetHistory(false);
   DiscardRecovery();
