@@ -8,6 +8,7 @@
 #include "creation/frm_select_custom_map.h"
 #include "creation/frm_wizard.h"
 #include "project/picture.h"
+#include "project/tiles.h"
 #include "shell/localization.h"
 
 namespace {
@@ -28,7 +29,7 @@ QString UnusablePictureMessage(const QString& path) {
   if (!QFileInfo(path).isFile()) return QString();
   TktPictureSize size;
   QString error;
-  if (ReadPictureSize(path, size, &error)) return QString();
+  if (ReadBackgroundPictureSize(path, size, &error)) return QString();
   // The reader names the file itself ("name: reason"); the message names it in full.
   const QString prefix = QFileInfo(path).fileName() + QStringLiteral(": ");
   QString reason = error.startsWith(prefix) ? error.mid(prefix.size()) : error;
