@@ -11,6 +11,7 @@
 #include "output/export_image.h"
 #include "output/ui/map_capture.h"
 #include "project/project_ops.h"
+#include "project/tiles.h"
 
 namespace {
 
@@ -59,6 +60,15 @@ int RunExport(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 1;
   }
   QString error;
+  // A big picture is drawn from its tiles, cut here in the private folder.
+  if (!EnsureMapTiles(work.folders.PreviewFolder, opened.project->UserMap.Map, false, {}, &error)) {
+    err << "plotforge-cli export: the picture's tiles cannot be made: " << error << "\n";
+    return 1;
+  }
+  if (opened.project->UserMap.Map.Tiles.IsSet() && !WritePreviewDataFile(work.folders, *opened.project, &error)) {
+    err << "plotforge-cli export: cannot write the data file (" << error << ")\n";
+    return 1;
+  }
   if (!PrepareExportPage(work.folders, *opened.project, &error)) {
     err << "plotforge-cli export: cannot write the export page (" << error << ")\n";
     return 1;
