@@ -352,7 +352,8 @@ QString BackgroundPictureFault(const TktFolders& folders, const TktProject& proj
     return QStringLiteral("the background picture \"%1\" is missing").arg(src);
   TktPictureSize size;
   QString error;
-  if (!ReadBackgroundPictureSize(folders.PreviewFolder + relative, size, &error))
+  // A tiled picture's pixels are read when its tiles are cut.
+  if (!ReadBackgroundPictureSize(folders.PreviewFolder + relative, size, &error, false))
     return QStringLiteral("the background picture \"%1\" cannot be read (%2)").arg(src, error);
   return QString();
 }

@@ -144,14 +144,32 @@ bool PictureWantsTiles(qint64 width, qint64 height) {
   return width > kTileSideLimit || height > kTileSideLimit || width * height > kTilePixelLimit;
 }
 
-bool ReadBackgroundPictureSize(const QString& path, TktPictureSize& size, QString* error) {
+bool ReadBackgroundPictureSize(const QString& path, TktPictureSize& size, QString* error, bool readPixels) {
   TktPictureHeader header;
-  if (ReadPictureHeader(path, header) && PictureWantsTiles(header.width, header.height)) {
-    size.width = header.width;
-    size.height = header.height;
-    return true;
+  if (!ReadPictureHeader(path, header) || !PictureWantsTiles(header.width, header.height) ||
+      header.width * qint64(header.height) > kTiledPixelCap)
+    return ReadPictureSize(path, size, error);
+  // Only formats whose pixels are read a strip at a time; others (a GIF claiming a gigantic
+  // frame, say) would be decoded whole, and are held to the ordinary cap.
+  const QByteArray native = QFile::encodeName(path);
+  const char* loader = vips_foreign_find_load(native.constData());
+  const QString name = loader ? QString::fromLatin1(loader) : QString();
+  vips_error_clear();
+  if (!name.contains(QLatin1String("Tiff")) && !name.contains(QLatin1String("Jpeg")) &&
+      !name.contains(QLatin1String("Png")))
+    return ReadPictureSize(path, size, error);
+  if (readPixels) {
+    // Every pixel is read once, in bounded memory, so that a damaged picture is refused now.
+    ImagePtr image = OpenSequential(path);
+    double average = 0;
+    if (!image || vips_avg(image.get(), &average, nullptr) != 0) {
+      if (error) *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), VipsError());
+      return false;
+    }
   }
-  return ReadPictureSize(path, size, error);
+  size.width = header.width;
+  size.height = header.height;
+  return true;
 }
 
 TktPictureSize MapBoxForPicture(const TktPictureSize& picture) {

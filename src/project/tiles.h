@@ -35,10 +35,15 @@ bool ReadPictureHeader(const QString& path, TktPictureHeader& header, QString* e
 // Whether a picture of this size is tiled without being asked.
 bool PictureWantsTiles(qint64 width, qint64 height);
 
-// The size of a background picture of any size. A picture that will be tiled is measured from
-// its header (its pixels are read, a strip at a time, when the tiles are cut, which refuses a
-// damaged one); smaller ones are decoded whole as ReadPictureSize does.
-bool ReadBackgroundPictureSize(const QString& path, TktPictureSize& size, QString* error = nullptr);
+// Tiled pictures are read a strip at a time, but not past this many pixels (64k x 64k).
+inline constexpr qint64 kTiledPixelCap = qint64(65536) * 65536;
+
+// The size of a background picture of any size. A TIFF, JPEG or PNG that will be tiled is read
+// a strip at a time (with `readPixels`, every pixel once, so that a damaged one is refused;
+// without, only its header); other pictures are decoded whole as ReadPictureSize does, within
+// its cap.
+bool ReadBackgroundPictureSize(const QString& path, TktPictureSize& size, QString* error = nullptr,
+                               bool readPixels = true);
 
 // The map box of a new project on a picture that is tiled: the picture fitted into a box a
 // screen shows whole, so that the page opens on the whole picture and zooms in to 1:1. Other

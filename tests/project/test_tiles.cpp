@@ -175,6 +175,36 @@ TEST(Tiles, BadPicturesAreRefusedWithAReason) {
   EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
+TEST(Tiles, BigPicturesAreMeasuredByStripsAndDamagedOnesRefused) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QLatin1Char('/');
+  // 5000 x 200: tiled by its side; the whole file and one cut in the middle of its pixels.
+  const QString whole = Write(folder, QStringLiteral("strip.png"), Picture(5000, 200, false), "PNG");
+  QFile in(whole);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  QFile cut(folder + QStringLiteral("cut.png"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() * 2 / 3));
+  cut.close();
+  TktPictureSize size;
+  QString error;
+  ASSERT_TRUE(ReadBackgroundPictureSize(whole, size, &error)) << error.toStdString();
+  EXPECT_EQ(size.width, 5000);
+  EXPECT_EQ(size.height, 200);
+  EXPECT_FALSE(ReadBackgroundPictureSize(folder + QStringLiteral("cut.png"), size, &error));
+  EXPECT_TRUE(error.startsWith(QLatin1String("cut.png: "))) << error.toStdString();
+  // Without reading the pixels only the header counts (the tiles' cutting reads them later).
+  EXPECT_TRUE(ReadBackgroundPictureSize(folder + QStringLiteral("cut.png"), size, &error, false));
+  // Small and hostile pictures go through the ordinary reader and its cap.
+  const QString images = QStringLiteral(PF_SHARED_DATA_DIR) + QStringLiteral("/images/");
+  for (const char* bad : {"gif_huge_dimensions.gif", "png_truncated.png", "png_huge_chunk_length.png", "INDEX.md"})
+    EXPECT_FALSE(ReadBackgroundPictureSize(images + QLatin1String(bad), size, &error)) << bad;
+  ASSERT_TRUE(ReadBackgroundPictureSize(images + QStringLiteral("jpeg_exif_orientation8_2x1.jpg"), size, &error));
+  EXPECT_EQ(size.width, 1);
+  EXPECT_EQ(size.height, 2);
+}
+
 TEST(Tiles, MapMemberFollowsThePicture) {
   QTemporaryDir dir;
   const QString folder = dir.path() + QLatin1Char('/');
