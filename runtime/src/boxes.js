@@ -48,6 +48,17 @@ function ordered(list) {
   return Object.entries(obj(list)).filter(([, v]) => v && typeof v === 'object');
 }
 
+// What a visitor reads as the legend's title: its first text key ("Map Legend"). The name is
+// the editor's own word for it and shows only when the legend has no text key.
+export function legendTitle(legend) {
+  const l = obj(legend);
+  for (const [, key] of ordered(l.items)) {
+    const type = int(key.type, 1);
+    if (type !== 2 && type !== 3 && type !== 4 && text(key.text).trim()) return text(key.text).trim();
+  }
+  return text(l.name).trim() || 'Legend';
+}
+
 export function createLegend(id, legend, base) {
   const l = obj(legend);
   const el = document.createElement('div');

@@ -7,7 +7,7 @@ import { KIND, KINDS, PANES } from './kinds.js';
 import { createMarker, createMapLabel } from './markers.js';
 import { createShape, areaOptions, highlightOptions, shapeLatLngs } from './shapes.js';
 import {
-  createAnchors, createTitle, createLegend, createCategoryLegend, initialCategories, createControls,
+  createAnchors, createTitle, createLegend, legendTitle, createCategoryLegend, initialCategories, createControls,
 } from './boxes.js';
 import { Infobox } from './infobox.js';
 import { post, isHosted } from './bridge.js';
@@ -19,6 +19,12 @@ import {
 } from './responsive.js';
 import { showFailure } from './failure.js';
 import { Clusters, clusteringWanted } from './cluster.js';
+import {
+  loadExtra, searchWanted, fullscreenWanted, VISITOR_SCRIPT,
+} from './extras.js';
+import { searchCore } from './focus.js';
+import { Links } from './links.js';
+import { Gestures, embeddedWanted } from './gestures.js';
 
 // Schemes a link may take the visitor to; everything else (javascript:, data:, ...) is dropped.
 const LINK_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
@@ -59,6 +65,8 @@ export class UserMap {
     this.entries = {};
     for (const k of KINDS) this.entries[k.kind] = new Map();
     this.selected = null;
+    // Ids of the entries selected together (of the selected entry's kind, that one included).
+    this.selectedIds = new Set();
     this.editor = null;
     this.readyCallbacks = [];
     this.ready = false;
@@ -216,6 +224,7 @@ export class UserMap {
       this.clusters = new Clusters(this);
       this.clusters.update();
     }
+    this.addVisitorFeatures(zs);
 
     holdPointerWhileDragging(this.map, mapEl);
     this.map.on('moveend', () => this.reportView());
@@ -225,6 +234,34 @@ export class UserMap {
     if (this.responsive) watchResponsive(this);
     else watchTouchFit(this);
     if (!src) this.markReady();
+  }
+
+  // Search, addresses into the map, full screen and the manners of an embedded map: each its
+  // own setting of the zoom setting, none of them on the export page's picture.
+  addVisitorFeatures(zs) {
+    this.dropVisitorFeatures();
+    if (this.exportPage) return;
+    const serial = (this.featureSerial || 0) + 1;
+    this.featureSerial = serial;
+    // Search box first, then the full-screen button below the zoom buttons, whichever loads first.
+    for (const [name, wanted] of [['search', searchWanted(zs)], ['fullscreen', fullscreenWanted(zs)]]) {
+      if (!wanted) continue;
+      loadExtra(name, VISITOR_SCRIPT).then((make) => {
+        if (!this.destroyed && this.featureSerial === serial) this[name] = make(this, this.anchors.slot(1), searchCore);
+      }, () => {});
+    }
+    if (embeddedWanted(zs)) this.gestures = new Gestures(this);
+    this.links = new Links(this);
+    this.links.start();
+  }
+
+  dropVisitorFeatures() {
+    this.featureSerial = (this.featureSerial || 0) + 1;
+    for (const key of ['search', 'fullscreen', 'links']) {
+      if (this[key]) this[key].destroy();
+      this[key] = null;
+    }
+    this.gestures = null;
   }
 
   measurePicture(url) {
@@ -266,7 +303,7 @@ export class UserMap {
   }
 
   applyDragging() {
-    const on = bool(this.zoomSetting.draggable, true) && !this.touchScroll;
+    const on = bool(this.zoomSetting.draggable, true) && !this.touchScroll && !this.holdDrag;
     if (on) this.map.dragging.enable();
     else this.map.dragging.disable();
   }
@@ -316,6 +353,7 @@ export class UserMap {
     if (this.editor) this.editor.destroy();
     if (this.resizeObserver) this.resizeObserver.disconnect();
     if (this.unwatchEscape) this.unwatchEscape();
+    this.dropVisitorFeatures();
     if (this.map) this.map.remove();
     this.host.textContent = '';
   }
@@ -484,13 +522,14 @@ export class UserMap {
     const old = list.get(id);
     if (old) this.removeEntry(old);
     const entry = { kind, id, item };
+    this.itemsVersion = (this.itemsVersion || 0) + 1;
     if (kind === 'maplegend') {
       entry.legendEl = createLegend(id, item, this.base);
       entry.legendEl.addEventListener('click', () => {
         if (this.mode === 'edit') post({ object: 'maplegend', event: 'click', id });
       });
       this.stopMapEvents(entry.legendEl);
-      entry.foldEl = foldButton(entry.legendEl, text(item.name).trim() || 'Legend');
+      entry.foldEl = foldButton(entry.legendEl, legendTitle(item));
       placeFolded(this, entry.foldEl, this.anchors.slot(item.anchor === undefined ? 3 : item.anchor));
     } else {
       entry.layer = this.createLayer(entry);
@@ -507,6 +546,8 @@ export class UserMap {
       this.selected = entry;
       if (this.editor) this.editor.reselect(entry);
       else this.markSelected(entry, true);
+    } else if (!initial && this.isSelected(entry)) {
+      this.markSelected(entry, true);
     }
     if (this.editor && !initial) this.editor.prepare(entry);
     return entry;
@@ -536,36 +577,50 @@ export class UserMap {
     if (entry.foldEl) entry.foldEl.remove();
     if (entry.legendEl) entry.legendEl.remove();
     this.entries[entry.kind].delete(entry.id);
+    this.itemsVersion = (this.itemsVersion || 0) + 1;
   }
 
   del(kind, id) {
     const entry = this.entries[kind].get(id);
     if (!entry) return;
     if (this.selected === entry) this.selected = null;
+    if (this.selected && this.selected.kind === kind) this.selectedIds.delete(id);
+    else if (!this.selected) this.selectedIds.clear();
     this.removeEntry(entry);
     if (this.clusters && kind === 'marker') this.clusters.update();
   }
 
+  // Selects one entry (the one the editor's panel shows) and, with it, entries of the same kind
+  // that are selected together (shown marked, moved together).
   select(kind, id, others = []) {
-    for (const e of this.alsoSelected || []) this.markSelected(e, false);
-    this.alsoSelected = [];
     const entry = kind && this.entries[kind] ? this.entries[kind].get(id) : null;
+    for (const e of this.selectedEntries()) if (e !== entry) this.markSelected(e, false);
     if (this.selected && this.selected !== entry) this.markSelected(this.selected, false);
     this.selected = entry || null;
+    this.selectedIds = new Set();
     if (!entry) {
       if (this.editor) this.editor.select(null);
+      if (this.editor && this.editor.selectionChanged) this.editor.selectionChanged();
       return;
     }
+    this.selectedIds.add(id);
+    for (const other of others) if (this.entries[kind].has(other)) this.selectedIds.add(other);
     if (this.editor && this.mode === 'edit') this.editor.select(entry);
     else this.markSelected(entry, true);
     if (entry.layer && entry.layer.bringToFront) entry.layer.bringToFront();
-    // Entries selected together with this one in the editor's list are only marked.
-    for (const other of others) {
-      const e = this.entries[kind].get(other);
-      if (!e || e === entry) continue;
-      this.markSelected(e, true);
-      this.alsoSelected.push(e);
-    }
+    for (const e of this.selectedEntries()) if (e !== entry) this.markSelected(e, true);
+    if (this.editor && this.editor.selectionChanged) this.editor.selectionChanged();
+  }
+
+  // The entries selected now, the one the editor's panel shows among them.
+  selectedEntries() {
+    if (!this.selected) return [];
+    const list = this.entries[this.selected.kind];
+    return [...this.selectedIds].map((i) => list.get(i)).filter(Boolean);
+  }
+
+  isSelected(entry) {
+    return !!this.selected && entry.kind === this.selected.kind && this.selectedIds.has(entry.id);
   }
 
   markSelected(entry, on) {
@@ -646,7 +701,7 @@ export class UserMap {
     } else {
       el.removeAttribute('tabindex');
     }
-    if (this.selected === entry) this.markSelected(entry, true);
+    if (this.isSelected(entry)) this.markSelected(entry, true);
   }
 
   eventPoint(e) {
@@ -666,6 +721,12 @@ export class UserMap {
     if (entry.layer && entry.layer.zcDragged) return;
     if (this.mode === 'edit') {
       if (this.tool === 'edit' || this.tool === 'maplegend') {
+        // Shift or Ctrl (Cmd on a Mac) adds the overlay to the selection or takes it out.
+        const oe = e && e.originalEvent;
+        if (oe && (oe.shiftKey || oe.ctrlKey || oe.metaKey) && this.editor && this.tool === 'edit') {
+          this.editor.toggle(entry);
+          return;
+        }
         post({ object: entry.kind, event: 'click', id: entry.id });
         this.select(entry.kind, entry.id);
       }
@@ -676,8 +737,10 @@ export class UserMap {
   }
 
   // What a click, a tap or Enter does in normal mode: an overlay with an infobox opens it (its
-  // link, if it has one, inside the box); an overlay with only a link follows it.
-  activate(entry, pos, fromKeyboard) {
+  // link, if it has one, inside the box); an overlay with only a link follows it. An opened box
+  // is a step of the visitor's history where the map offers addresses (options.history false
+  // when the address already names it).
+  activate(entry, pos, fromKeyboard, options = {}) {
     const item = entry.item;
     if (!KIND[entry.kind].links || this.exportPage) return;
     const html = text(item.infobox);
@@ -690,6 +753,10 @@ export class UserMap {
         this.infobox.setLink({ url: href, open: () => this.openLink(link, text(item.link_target)) });
       }
       this.infobox.returnFocus = entry.layer._icon || entry.layer._path;
+      if (this.links) {
+        this.infobox.setExtra(this.links.copyControl(entry));
+        if (options.history !== false) this.links.opened(entry);
+      }
       if (fromKeyboard) this.infobox.focus();
       return;
     }
@@ -721,6 +788,24 @@ export class UserMap {
     post({ object: entry.kind, event: 'poschange', id: entry.id, points: pts });
   }
 
+  // Where an overlay is now, as the members of its message; the item takes the same values.
+  placeOf(entry) {
+    if (KIND[entry.kind].point) {
+      const ll = entry.layer.getLatLng();
+      entry.item.y = round6(ll.lat);
+      entry.item.x = round6(ll.lng);
+      return { x: entry.item.x, y: entry.item.y };
+    }
+    entry.item.points = formatPoints(shapeLatLngs(entry.kind, entry.layer));
+    return { points: entry.item.points };
+  }
+
+  // Several overlays of one kind moved together: one message, so that the editor makes one step.
+  reportMoved(entries) {
+    if (!entries.length) return;
+    post({ object: entries[0].kind, event: 'poschange', items: entries.map((e) => ({ id: e.id, ...this.placeOf(e) })) });
+  }
+
   reportView() {
     const c = this.map.getCenter();
     post({ object: 'map', event: 'poschange', zoom: this.map.getZoom(), x: round6(c.lng), y: round6(c.lat) });
@@ -742,6 +827,16 @@ export class UserMap {
     }
     this.applyCategories();
     if (this.editor) this.editor.setTool(edit ? mode : null);
+    // The editing script arrives a moment after the first tool is chosen (on a large page, after
+    // the user's first click): a click of a point tool is kept until then, not lost.
+    else if (mode === 'marker' || mode === 'maplabel') this.keepEarlyClicks();
+  }
+
+  keepEarlyClicks() {
+    if (this.earlyClicks || !this.map) return;
+    this.earlyClicks = [];
+    this.onEarlyClick = (e) => this.earlyClicks.push(e.latlng);
+    this.map.on('click', this.onEarlyClick);
   }
 
   setDraggable(entry, on) {
@@ -758,6 +853,12 @@ export class UserMap {
     if (this.editor || typeof factory !== 'function') return;
     this.editor = factory(this, L);
     if (this.mode === 'edit') this.editor.setTool(this.tool);
+    if (this.earlyClicks) {
+      const clicks = this.earlyClicks;
+      this.map.off('click', this.onEarlyClick);
+      this.earlyClicks = null;
+      if (this.mode === 'edit') for (const latlng of clicks) this.editor.mapClicked({ latlng });
+    }
   }
 
   // ----- answers -----------------------------------------------------------------------------

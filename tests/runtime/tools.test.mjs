@@ -374,3 +374,42 @@ test('the edit tools and the core share one Leaflet', async () => {
 test('no script error during editing', () => {
   assert.deepEqual(view.errors, []);
 });
+
+// The editing script arrives after the first tool is chosen; on a large page the user's first
+// click can come before it. That click must still add the item, not be lost.
+test('a point tool click made before the editing script has arrived still adds its item', async () => {
+  const fresh = await openMap(browser, site.url());
+  try {
+    // Holds the editing script back until the click below has been made.
+    await fresh.page.evaluate(() => {
+      const append = document.head.appendChild.bind(document.head);
+      window.__heldScripts = [];
+      document.head.appendChild = (node) => {
+        if (node.tagName === 'SCRIPT') {
+          window.__heldScripts.push(node);
+          return node;
+        }
+        return append(node);
+      };
+      window.__releaseScripts = () => {
+        document.head.appendChild = append;
+        for (const s of window.__heldScripts.splice(0)) append(s);
+      };
+    });
+    await call(fresh.page, 'setMode', `{"usermap":${U},"mode":"maplabel"}`);
+    assert.equal(await fresh.page.evaluate(() => !!window.zorvocustom.getMap().editor), false);
+    const start = await fresh.page.evaluate(() => {
+      const r = document.querySelector('.zc-map').getBoundingClientRect();
+      return { x: r.left, y: r.top };
+    });
+    await fresh.page.mouse.click(start.x + 320, start.y + 260);
+    await fresh.page.evaluate(() => window.__releaseScripts());
+    await fresh.page.evaluate(() => window.zorvocustom.whenEditorReady());
+    const added = await fresh.takeWhen(1, (m) => m && m.event === 'newmaplabel');
+    assert.equal(added.length, 1, 'the early click added one label');
+    assert.equal(added[0].id, 3);
+    assert.deepEqual(fresh.errors, []);
+  } finally {
+    await fresh.context.close();
+  }
+});

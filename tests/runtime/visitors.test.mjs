@@ -60,7 +60,8 @@ test('phone, responsive page: the map fits the screen, controls keep their size,
   assert.ok(Math.abs(picture.w - 384) < 1, `the picture is fitted to the new width (${picture.w})`);
   // Legends: folded into buttons below the map, each opening its box on the screen.
   assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('.zc-legend')).display), 'none');
-  for (const [button, box] of [['Categories', '.zc-catlegend'], ['Legend 1', '.zc-legend']]) {
+  // The legend's button reads the legend's visible title, not its name in the editor.
+  for (const [button, box] of [['Categories', '.zc-catlegend'], ['Map <Legend>', '.zc-legend']]) {
     await page.getByRole('button', { name: button }).tap();
     await page.evaluate((b) => document.querySelector(b).scrollIntoView(), box);
     const r = await rect(page, box);
