@@ -293,6 +293,11 @@ TktTileResult MakePictureTiles(const QString& workingFolder, const QString& rela
   for (const QString& old : QDir(folder).entryList({kTilesFolderPrefix + QLatin1Char('*')},
                                                     QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
     if (old != name) RemoveFolderTree(folder + old);
+  // Another run (the editor's, a publication's) may have finished the same pyramid meanwhile.
+  if (QFileInfo(target).isDir() && DescribePyramid(target, name + QLatin1Char('/'), result.tiles)) {
+    result.ok = result.reused = true;
+    return result;
+  }
   RemoveFolderTree(target);
   if (!QDir().rename(buildFolder, target)) {
     result.error = QStringLiteral("cannot move the tiles into %1").arg(target);
