@@ -29,10 +29,14 @@ QString UnusablePictureMessage(const QString& path) {
   if (!QFileInfo(path).isFile()) return QString();
   TktPictureSize size;
   QString error;
-  if (ReadBackgroundPictureSize(path, size, &error)) return QString();
-  // The reader names the file itself ("name: reason"); the message names it in full.
-  const QString prefix = QFileInfo(path).fileName() + QStringLiteral(": ");
-  QString reason = error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+  QString reason;
+  if (ReadBackgroundPictureSize(path, size, &error)) {
+    if (PictureFileIsComplete(path, &reason)) return QString();
+  } else {
+    // The reader names the file itself ("name: reason"); the message names it in full.
+    const QString prefix = QFileInfo(path).fileName() + QStringLiteral(": ");
+    reason = error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+  }
   if (reason.trimmed().isEmpty()) reason = Text(QStringLiteral("UnknownReason"), QStringLiteral("unknown reason"));
   return Text(QStringLiteral("PictureUnreadable"),
               QStringLiteral("The picture \"%1\" cannot be used as a map background:\n%2\n\n"

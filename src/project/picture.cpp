@@ -23,6 +23,14 @@ bool JpegIsComplete(const QString& path) {
 
 }  // namespace
 
+bool PictureFileIsComplete(const QString& path, QString* reason) {
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  if (reader.format() != "jpeg" || JpegIsComplete(path)) return true;
+  if (reason) *reason = QStringLiteral("The picture is incomplete: the file ends before the picture does.");
+  return false;
+}
+
 bool ReadPictureSize(const QString& path, TktPictureSize& size, QString* error, qint64 maxPixels) {
   const auto fail = [&](const QString& reason) {
     if (error) *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), reason);
@@ -43,13 +51,8 @@ bool ReadPictureSize(const QString& path, TktPictureSize& size, QString* error, 
     return fail(QStringLiteral("The picture is too large (%1 x %2 pixels; at most %3 pixels).")
                     .arg(claimed.width()).arg(claimed.height()).arg(maxPixels));
   }
-  const QByteArray format = reader.format();  // empty once the picture has been read
   const QImage image = reader.read();
   if (image.isNull()) return fail(reader.errorString());
-  // The JPEG decoder fills a picture cut short (an interrupted download) with grey and reports
-  // success; such a file ends without the end-of-image mark after its last scan.
-  if (format == "jpeg" && !JpegIsComplete(path))
-    return fail(QStringLiteral("The picture is incomplete: the file ends before the picture does."));
   size.width = image.width();
   size.height = image.height();
   return true;

@@ -13,3 +13,9 @@ struct TktPictureSize {
 // bytes claiming a gigantic frame cannot exhaust memory. False with the loader's reason.
 bool ReadPictureSize(const QString& path, TktPictureSize& size, QString* error = nullptr,
                      qint64 maxPixels = qint64(64) * 1024 * 1024);
+
+// Whether the file holds the whole picture. The JPEG decoder fills a picture cut short (an
+// interrupted download) with grey and reports success, so ReadPictureSize accepts it and a
+// project that already holds one still opens; a newly chosen picture is checked here as well.
+// Such a JPEG ends without the end-of-image mark after its last scan.
+bool PictureFileIsComplete(const QString& path, QString* reason = nullptr);
