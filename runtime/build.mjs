@@ -1,5 +1,6 @@
-// Builds the page runtime: zorvocustomcore.js (the Leaflet it needs, our drawing code and its styles) and
-// zorvocustomedit.js (the editing tools, loaded only by the editor's edit mode).
+// Builds the page runtime: zorvocustomcore.js (the Leaflet it needs, our drawing code and its styles),
+// zorvocustomvisitor.js (search box and full-screen button, loaded only by maps that have one) and zorvocustomedit.js
+// (the editing tools, loaded only by the editor's edit mode).
 // Usage: node build.mjs <output folder>
 import * as esbuild from 'esbuild';
 import path from 'node:path';
@@ -44,6 +45,27 @@ const probe = await esbuild.build({
 });
 const parts = bundledParts(leafletSrc, probe.metafile);
 await esbuild.build({ ...coreOptions, plugins: [corePartsPlugin(leafletSrc, parts)] });
+
+// The search box and the full-screen button: a script of their own, fetched only by maps that
+// have one of them.
+const visitorCss = await esbuild.build({
+  entryPoints: [path.join(here, 'src/visitor.css')],
+  bundle: true,
+  minify: true,
+  write: false,
+  target,
+  logLevel: 'warning',
+});
+await esbuild.build({
+  entryPoints: [path.join(here, 'src/visitor_entry.js')],
+  outfile: path.join(out, 'zorvocustomvisitor.js'),
+  bundle: true,
+  minify: true,
+  format: 'iife',
+  target,
+  define: { __ZC_VISITOR_CSS__: JSON.stringify(visitorCss.outputFiles[0].text) },
+  logLevel: 'warning',
+});
 
 const editCss = await esbuild.build({
   entryPoints: [path.join(here, 'src/edit/edit.css')],

@@ -4,6 +4,7 @@ import { KINDS, TOOLS } from './kinds.js';
 import { setHosted } from './bridge.js';
 import { obj, int, text } from './values.js';
 import { showFailure } from './failure.js';
+import { registerExtras } from './extras.js';
 
 // The global `zorvocustom`: the calls of the editor (and of the data file) on the page. Every call
 // takes the editor's argument object, finds its map by "usermap", and ignores what it cannot
@@ -201,6 +202,8 @@ const api = {
   registerEditor: (factory) => {
     if (typeof factory === 'function') editFactory = factory;
   },
+  // Called by zorvocustomvisitor.js when it has loaded.
+  registerExtras: (named) => registerExtras(named),
   setEditorScript: (url) => {
     editScriptUrl = text(url);
   },

@@ -51,6 +51,11 @@ export class Infobox {
     this.linkRow.className = 'zc-infobox-link';
     this.linkRow.hidden = true;
     this.el.insertBefore(this.linkRow, this.close);
+    // Controls of the page's own beside the author's content (the overlay's "copy link").
+    this.extraRow = document.createElement('p');
+    this.extraRow.className = 'zc-infobox-extra';
+    this.extraRow.hidden = true;
+    this.el.insertBefore(this.extraRow, this.close);
     this.el.addEventListener('mouseenter', () => {
       this.hovered = true;
       this.cancelHide();
@@ -78,6 +83,7 @@ export class Infobox {
       this.owner = owner;
       this.el.setAttribute('aria-label', overlayName(owner && owner.item) || 'Information');
       this.setLink(null);
+      this.setExtra(null);
     }
     this.pinned = pinned;
     this.close.hidden = !pinned;
@@ -128,6 +134,12 @@ export class Infobox {
     this.linkRow.appendChild(a);
   }
 
+  setExtra(node) {
+    this.extraRow.textContent = '';
+    this.extraRow.hidden = !node;
+    if (node) this.extraRow.appendChild(node);
+  }
+
   hideSoon(owner) {
     if (owner !== undefined && owner !== this.owner) return;
     this.cancelHide();
@@ -152,6 +164,7 @@ export class Infobox {
     this.pinned = false;
     this.content.textContent = '';
     this.setLink(null);
+    this.setExtra(null);
   }
 
   isOpenFor(owner) {

@@ -27,7 +27,8 @@ export function responsiveBox(design, border, hostW, hostH) {
 export function watchResponsive(um) {
   const host = um.host;
   const fit = () => {
-    if (!um.map) return;
+    // Full screen sizes the map to the screen; the container's size counts again afterwards.
+    if (!um.map || um.fullscreenOn) return;
     const s = responsiveBox(um.design, um.box.border, host.clientWidth, um.ownHeight ? host.clientHeight : 0);
     if (s.w !== um.box.w || s.h !== um.box.h) um.resizeBox(s.w, s.h);
     applyNarrow(um);

@@ -448,6 +448,8 @@ QStringList PublishedFiles(const QString& workingFolder, const TktProjectReferen
   // when the project was opened); the working copy's other files are not for visitors.
   for (const QString& page : LayoutPageNames()) addFile(page);
   addFile(QStringLiteral("zorvocustomcore.js"));
+  // Search and full screen, fetched by the core only for maps that have them.
+  addFile(QStringLiteral("zorvocustomvisitor.js"));
   addFile(DataFileName(references.projectId));
   addFile(MapScriptName(references.mapId));
   addFile(MapDataScriptName(references.mapId));

@@ -16,8 +16,10 @@
 
 namespace {
 
-// The installed page core: the page runtime and the editing part it loads from beside itself.
+// The installed page core: the page runtime and the parts it loads from beside itself (the
+// visitor features of maps that use them, the editing tools).
 const QStringList kCoreScripts = {QStringLiteral("zorvocustomcore.js"),
+                                  QStringLiteral("zorvocustomvisitor.js"),
                                   QStringLiteral("zorvocustomedit.js")};
 
 // Whether path is the folder or lies below it, compared by whole path components (without

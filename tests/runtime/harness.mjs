@@ -153,6 +153,7 @@ export function fillTemplate(name, values = {}) {
 export function makeSite(doc, { pages = ['zorvocustom.html'], rawData = null, withEditor = true } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zc runtime '));
   fs.copyFileSync(path.join(systemDir, 'zorvocustomcore.js'), path.join(dir, 'zorvocustomcore.js'));
+  fs.copyFileSync(path.join(systemDir, 'zorvocustomvisitor.js'), path.join(dir, 'zorvocustomvisitor.js'));
   if (withEditor) fs.copyFileSync(path.join(systemDir, 'zorvocustomedit.js'), path.join(dir, 'zorvocustomedit.js'));
   for (const f of ['zorvocustommap_0.js', 'zorvocustommapdata_0.js']) {
     fs.copyFileSync(path.join(sourceDir, 'data/content/maps/0', f), path.join(dir, f));
