@@ -68,6 +68,9 @@ int RunShare(const QStringList& args, QTextStream& out, QTextStream& err) {
       });
   if (terminal) err << "\n";
   for (const QString& failed : outcome.filesFailed) err << "plotforge-cli share: not uploaded: " << failed << "\n";
+  if (!outcome.finishError.isEmpty())
+    err << "plotforge-cli share: warning: the upload stays open until the service closes it (" << outcome.finishError
+        << ")\n";
   if (outcome.status != TktShareOutcome::Status::Shared) {
     err << "plotforge-cli share: " << outcome.message.simplified();
     if (!outcome.detail.isEmpty()) err << " (" << outcome.detail << ")";
@@ -81,7 +84,9 @@ int RunShare(const QStringList& args, QTextStream& out, QTextStream& err) {
 const CliRegistration shareCommand({QStringLiteral("share"), QString::fromLatin1(kUsage), RunShare, false,
                                     QStringLiteral("Publishes the project into a private folder, uploads it to the sharing service\n"
                                                    "(default %1) and prints the fixed-size and the\n"
-                                                   "responsive view link. --title and --description set the share texts for this upload.\n")
+                                                   "responsive view link. --title and --description set the share texts for this upload.\n"
+                                                   "Each file carries the upload's secret; the upload is closed after the last file.\n"
+                                                   "A file the service refuses is named with the service's reason and the exit code is 1.\n")
                                         .arg(DefaultShareServiceUrl())});
 
 }  // namespace

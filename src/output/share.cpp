@@ -165,10 +165,31 @@ TktShareIdentity TktShareClient::RequestUpload() const {
   const QJsonValue id = idAnswer.value(QStringLiteral("UploadId"));
   identity.uploadId = id.isString() ? id.toString().toLongLong() : static_cast<qint64>(id.toDouble());
   identity.urlHash = idAnswer.value(QStringLiteral("UrlHash")).toString();
+  identity.uploadSecret = idAnswer.value(QStringLiteral("UploadSecret")).toString();
   const QJsonObject urlAnswer = GetJsonObject(m_service + QStringLiteral("/_api/getUploadUrl/"), m_timeout);
   identity.uploadUrl = urlAnswer.value(QStringLiteral("UploadUrl")).toString();
+  identity.finishUrl = urlAnswer.value(QStringLiteral("FinishUrl")).toString();
   return identity;
 }
+
+namespace {
+
+// The secret as a request header; empty when the service gave none.
+curl_slist* SecretHeader(const TktShareIdentity& identity) {
+  if (identity.uploadSecret.isEmpty()) return nullptr;
+  const QByteArray line = "X-Upload-Secret: " + identity.uploadSecret.toLatin1();
+  return curl_slist_append(nullptr, line.constData());
+}
+
+QString RefusalText(long status, const QByteArray& body) {
+  const QJsonObject answer = QJsonDocument::fromJson(body).object();
+  const QString reason = answer.value(QStringLiteral("error")).toString();
+  return QStringLiteral("the service answered %1%2")
+      .arg(status)
+      .arg(reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+}
+
+}  // namespace
 
 bool TktShareClient::Upload(const TktShareIdentity& identity, const QString& relativePath,
                             const QString& filePath, QString* error) const {
@@ -198,20 +219,47 @@ bool TktShareClient::Upload(const TktShareIdentity& identity, const QString& rel
   curl_mime_filename(part, name.constData());
   curl_mime_type(part, type.constData());
   curl_easy_setopt(handle.curl, CURLOPT_MIMEPOST, form);
+  curl_slist* headers = SecretHeader(identity);
+  if (headers) curl_easy_setopt(handle.curl, CURLOPT_HTTPHEADER, headers);
   if (code == CURLE_OK) code = curl_easy_perform(handle.curl);
   long status = 0;
   curl_easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &status);
   curl_mime_free(form);
+  curl_slist_free_all(headers);
   if (code != CURLE_OK) {
     if (error) *error = QString::fromUtf8(curl_easy_strerror(code));
     return false;
   }
   if (status < 200 || status >= 300) {
-    if (error) {
-      const QJsonObject answer = QJsonDocument::fromJson(body).object();
-      const QString reason = answer.value(QStringLiteral("error")).toString();
-      *error = QStringLiteral("the service answered %1%2").arg(status).arg(reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
-    }
+    if (error) *error = RefusalText(status, body);
+    return false;
+  }
+  return true;
+}
+
+bool TktShareClient::Finish(const TktShareIdentity& identity, QString* error) const {
+  EnsureCurl();
+  CurlHandle handle;
+  if (!handle.curl) {
+    if (error) *error = QStringLiteral("cannot start a request");
+    return false;
+  }
+  const QString url = identity.finishUrl.isEmpty() ? m_service + QStringLiteral("/_api/finishUpload/") : identity.finishUrl;
+  QByteArray body;
+  Prepare(handle.curl, url.toUtf8(), m_timeout, &body);
+  const QByteArray form = "UploadId=" + QByteArray::number(identity.uploadId) +
+                          "&UploadSecret=" + QUrl::toPercentEncoding(identity.uploadSecret);
+  curl_easy_setopt(handle.curl, CURLOPT_POSTFIELDS, form.constData());
+  curl_easy_setopt(handle.curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+  const CURLcode code = curl_easy_perform(handle.curl);
+  long status = 0;
+  curl_easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &status);
+  if (code != CURLE_OK) {
+    if (error) *error = QString::fromUtf8(curl_easy_strerror(code));
+    return false;
+  }
+  if (status < 200 || status >= 300) {
+    if (error) *error = RefusalText(status, body);
     return false;
   }
   return true;
@@ -267,6 +315,9 @@ TktShareOutcome ShareProject(const TktFolders& folders, TktProject& project, con
           bar = NextShareProgress(bar);
           if (progress) progress(bar);
         }
+        // Closed at once, so that nobody can add to the share from here on.
+        if (!client.Finish(identity, &outcome.finishError) && outcome.finishError.isEmpty())
+          outcome.finishError = QStringLiteral("the upload was not closed");
         outcome.status = TktShareOutcome::Status::Shared;
         EmptyFolder(sharing);
       }

@@ -26,11 +26,14 @@ inline const QString ValidDays = QStringLiteral("The link and embed code below w
 // machine. Teams set their own in the settings.
 QString DefaultShareServiceUrl();
 
-// One share's identity at the service.
+// One share's identity at the service. The secret proves to the service that the files come
+// from whoever started the upload; it never leaves this process otherwise.
 struct TktShareIdentity {
   qint64 uploadId = 0;
   QString urlHash;
   QString uploadUrl;
+  QString uploadSecret;
+  QString finishUrl;  // empty: the service's /_api/finishUpload/
   bool IsComplete() const { return uploadId != 0 && !uploadUrl.isEmpty(); }
 };
 
@@ -58,13 +61,17 @@ QString NextSharePictureName(const QString& mediaFolder);
 class TktShareClient {
  public:
   explicit TktShareClient(QString serviceUrl, int timeoutSeconds = 60);
-  // Asks for an upload id and hash, then for the upload address. Failures and answers that are
-  // not JSON objects leave the fields empty.
+  // Asks for an upload id, hash and secret, then for the upload address. Failures and answers
+  // that are not JSON objects leave the fields empty.
   TktShareIdentity RequestUpload() const;
-  // One file by multipart POST: "UploadId", "UploadPath", then "UploadFile". False (with the
-  // reason) when the request failed or the service refused it.
+  // One file by multipart POST: "UploadId", "UploadPath", then "UploadFile", with the upload
+  // secret in the header X-Upload-Secret. False (with the reason, e.g. "the service answered
+  // 413: file too large") when the request failed or the service refused the file.
   bool Upload(const TktShareIdentity& identity, const QString& relativePath, const QString& filePath,
               QString* error = nullptr) const;
+  // Tells the service that the upload is complete: it takes no more files from anyone. False
+  // (with the reason) when that failed; the service then closes the upload after a while.
+  bool Finish(const TktShareIdentity& identity, QString* error = nullptr) const;
 
  private:
   QString m_service;
@@ -78,7 +85,8 @@ struct TktShareOutcome {
   QString detail;    // why, for the console and the command-line tool
   QString viewBase;  // when shared
   int filesSent = 0;
-  QStringList filesFailed;
+  QStringList filesFailed;  // "path: reason" of each file not stored
+  QString finishError;      // why the upload could not be closed (not a failure of the share)
 };
 
 // Called with the progress bar's value after each file.
@@ -88,8 +96,8 @@ using TktShareUploadStart = std::function<void()>;
 
 // Shares the open project whose share setting is already stored: empties the sharing folder,
 // writes the data file without the editing view, publishes into the sharing folder, asks the
-// service for an identity, fills the two shared pages, uploads every file, and empties the
-// sharing folder again after an upload. Whatever happens, the editing view is set again, the
+// service for an identity, fills the two shared pages, uploads every file, closes the upload,
+// and empties the sharing folder again after an upload. Whatever happens, the editing view is set again, the
 // data file written and the project marked modified.
 TktShareOutcome ShareProject(const TktFolders& folders, TktProject& project, const TktShareClient& client,
                              const QString& serviceUrl, const TktShareProgress& progress = {},

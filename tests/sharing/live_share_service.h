@@ -9,7 +9,8 @@
 // The sharing service on a free loopback port for one test, storing under `dataDir`.
 class LiveShareService {
  public:
-  explicit LiveShareService(const QString& dataDir) : m_store(dataDir.toStdString(), share::Limits{}) {
+  explicit LiveShareService(const QString& dataDir, share::Limits limits = {})
+      : m_store(dataDir.toStdString(), limits, [](const std::string&) {}) {
     share::ServerOptions options;
     options.port = 0;
     m_server = std::make_unique<share::Server>(m_store, options);

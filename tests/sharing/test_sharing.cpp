@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <random>
 #include <thread>
 
 #include "model/overlays.h"
@@ -101,6 +102,7 @@ TEST_F(Sharing, UploadsThePublishedTreeAndFillsTheSharedPages) {
   ASSERT_EQ(outcome.status, TktShareOutcome::Status::Shared) << outcome.detail.toStdString();
   EXPECT_TRUE(outcome.filesFailed.isEmpty()) << outcome.filesFailed.join(", ").toStdString();
   EXPECT_TRUE(started);
+  EXPECT_TRUE(outcome.finishError.isEmpty()) << outcome.finishError.toStdString();
   ASSERT_TRUE(outcome.viewBase.startsWith(service.Url() + "/view/"));
 
   // What the service holds is the published tree plus the two shared pages.
@@ -141,6 +143,55 @@ TEST_F(Sharing, UploadsThePublishedTreeAndFillsTheSharedPages) {
   EXPECT_TRUE(IsFolderEmpty(folders.SharingFolder));
   EXPECT_TRUE(project->UserMap.Map.ZoomSetting.Editing.EditingView);
   EXPECT_TRUE(project->Modified);
+}
+
+TEST_F(Sharing, AFileTheServiceRefusesIsReportedWithItsReason) {
+  AddOverlays();
+  // A picture in an infobox larger than the service takes.
+  QImage big(1000, 1000, QImage::Format_RGB32);
+  std::mt19937 noise(7);
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width(); ++x) big.setPixel(x, y, noise() & 0xffffff);
+  ASSERT_TRUE(big.save(folders.MediaFolder + "photo.jpg", "PNG"));
+  ASSERT_GT(QFileInfo(folders.MediaFolder + "photo.jpg").size(), 1 << 20);
+  share::Limits limits;
+  limits.maxFileBytes = 1 << 20;
+  LiveShareService service(m_tmp.path() + "/service", limits);
+  const TktShareOutcome outcome = ShareProject(folders, *project, TktShareClient(service.Url()), service.Url());
+  ASSERT_EQ(outcome.status, TktShareOutcome::Status::Shared) << outcome.detail.toStdString();
+  EXPECT_EQ(outcome.filesFailed, QStringList{"mapmedia/photo.jpg: the service answered 413: file too large"});
+  EXPECT_GT(outcome.filesSent, 3);
+}
+
+TEST_F(Sharing, TheClientCarriesTheSecretAndClosesTheUpload) {
+  LiveShareService service(m_tmp.path() + "/service");
+  const TktShareClient client(service.Url());
+  const TktShareIdentity identity = client.RequestUpload();
+  ASSERT_TRUE(identity.IsComplete());
+  EXPECT_EQ(identity.uploadSecret.size(), 64);
+  EXPECT_EQ(identity.finishUrl, service.Url() + "/_api/finishUpload/");
+  // Its secret is what lets a file in: the same request without it or with another fails.
+  const QString file = m_tmp.path() + "/a.txt";
+  WriteFile(file, "a");
+  QString error;
+  EXPECT_TRUE(client.Upload(identity, "a.txt", file, &error)) << error.toStdString();
+  TktShareIdentity stranger = identity;
+  stranger.uploadSecret = client.RequestUpload().uploadSecret;
+  EXPECT_FALSE(client.Upload(stranger, "a.txt", file, &error));
+  EXPECT_EQ(error, "the service answered 403: upload refused");
+  EXPECT_FALSE(client.Finish(stranger, &error));
+  EXPECT_EQ(error, "the service answered 403: upload refused");
+  // Closed: nothing more, not even from its owner.
+  EXPECT_TRUE(client.Finish(identity, &error)) << error.toStdString();
+  EXPECT_FALSE(client.Upload(identity, "b.txt", file, &error));
+  EXPECT_EQ(error, "the service answered 403: upload refused");
+  EXPECT_FALSE(client.Finish(identity, &error));
+  // A service that is not there.
+  const TktShareClient down(QStringLiteral("http://127.0.0.1:9"), 5);
+  TktShareIdentity nowhere = identity;
+  nowhere.finishUrl.clear();
+  EXPECT_FALSE(down.Finish(nowhere, &error));
+  EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(Sharing, ServiceDownGivesTheMessageAndKeepsTheProjectModified) {
