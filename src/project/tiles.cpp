@@ -30,6 +30,10 @@ bool StartVips(QString* error) {
     if (started) {
       // Results are streamed once: keeping finished operations around only costs memory.
       vips_cache_set_max(0);
+      // A damaged picture is reported once, by our own message; the library's running
+      // commentary on it would only clutter the command-line tool's output.
+      g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
+                        [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     }
   });
   if (!started && error) *error = QStringLiteral("the picture library could not be started");

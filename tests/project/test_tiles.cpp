@@ -252,7 +252,7 @@ TEST(Tiles, DataFileMemberOnlyForTiledPictures) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     if (compact)
-      EXPECT_TRUE(bytes.contains("\"mapcircle\":{},\"tiles\":{\"path\":\"zorvocustomtiles_0123456789abcdef/tiles_files/\","
+      EXPECT_TRUE(bytes.contains("\"mapcircle\":{},\"tiles\":{\"path\":\"zorvocustomtiles_0123456789abcdef\\/tiles_files\\/\","
                                  "\"format\":\"jpg\",\"size\":256,\"minlevel\":0,\"maxlevel\":7}}"))
           << bytes.toStdString();
     const std::unique_ptr<TktUserMap> back = ReadDataFile(path);
