@@ -143,7 +143,8 @@ void TestShareCaptureWebEngine::captureWorksFromTheOpenSharingWindow() {
   w.acFileSharingExecute();
   rescue.stop();
 
-  QVERIFY(!gaveUp);
+  QVERIFY2(!gaveUp, qPrintable(f.prompts.informed.join(QLatin1Char('|'))));
+  QVERIFY2(w.Project(), qPrintable(f.prompts.informed.join(QLatin1Char('|'))));
   QVERIFY(setting.isNull() || !setting->isVisible());
   QVERIFY(settingWindow);
   QCOMPARE(captureParent, settingWindow);
