@@ -15,6 +15,7 @@
 #include "model/data_file.h"
 #include "model/user_map.h"
 #include "project/project.h"
+#include "project/zip_archive.h"
 #include "shell/file_ops.h"
 #include "shell/text_helpers.h"
 
@@ -48,6 +49,7 @@ class TestProjectCommands : public QObject {
   void openAnotherAsksFirst();
   void openMissingFileChangesNothing();
   void openDamagedFileLeavesNoProject();
+  void openCutDataFileKeepsTheCurrentProject();
   void recentMenusFollowSettings();
   void updateMapReportsAndReloads();
   void commandStatesWithProjectAndPreview();
@@ -239,6 +241,41 @@ void TestProjectCommands::openDamagedFileLeavesNoProject() {
   f.window->OpenProject(bad);
   QCOMPARE(f.prompts.informed, QStringList{QStringLiteral("This is not a valid project file or corrupted!")});
   QVERIFY(!f.window->Project());
+  QVERIFY(f.window->isEnabled());
+}
+
+// A project file whose data file was cut short is refused with what is damaged and where; the
+// open project, its drawing and its working copy stay as they were.
+void TestProjectCommands::openCutDataFileKeepsTheCurrentProject() {
+  TktEditorFixture f(true);
+  f.OpenProject();
+  f.prompts.saveNames.push_back(f.root.path() + QStringLiteral("/good.pf5"));
+  f.window->acFileSaveExecute();
+  const QString good = Doc::ProjectPath(*f.window->Project());
+  const QString tree = f.root.path() + QStringLiteral("/tree/");
+  QVERIFY(UnpackArchive(good, tree));
+  const QString dataFile = tree + DataFileName(Doc::ProjectId(*f.window->Project()));
+  QFile data(dataFile);
+  QVERIFY(data.open(QIODevice::ReadWrite));
+  const qint64 half = data.size() / 2;
+  QVERIFY(data.resize(half));
+  data.close();
+  const QString cut = f.root.path() + QStringLiteral("/cut.pf5");
+  QVERIFY(PackArchive(ArchiveEntriesOfFolder(tree), cut));
+  Draw(f, 3);
+  Doc::SetModified(*f.window->Project(), false);
+  const QStringList before = DataFiles();
+  f.window->OpenProject(cut);
+  QCOMPARE(f.prompts.informed.size(), 1);
+  const QString said = f.prompts.informed[0];
+  QVERIFY2(said.startsWith(QStringLiteral("This is not a valid project file or corrupted!\n"
+                                          "The map data is damaged: ")) &&
+               said.endsWith(QStringLiteral(", at byte %1.").arg(half)),
+           qPrintable(said));
+  QVERIFY(f.window->Project());
+  QCOMPARE(Doc::ProjectPath(*f.window->Project()), good);
+  QVERIFY(Doc::Exists(f.Map(), TktKind::MapRect, 3));
+  QCOMPARE(DataFiles(), before);
   QVERIFY(f.window->isEnabled());
 }
 

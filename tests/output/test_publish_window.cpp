@@ -49,6 +49,7 @@ class TestPublishWindow : public QObject {
   void cancelledChooserChangesNothing();
   void chooserStartsAtPublishPathWhenItExists();
   void failedPublishSaysSoWithoutDialog();
+  void folderOfOtherFilesIsAskedAbout();
   void embedCodeFollowsTheOptions();
   void copyToClipboardAndPreviews();
   void previewInBrowserRemindsUntilTurnedOff();
@@ -120,6 +121,43 @@ void TestPublishWindow::chooserStartsAtPublishPathWhenItExists() {
   f.window->Settings().Preference.PublishPath = f.root.path() + QStringLiteral("/missing/");
   f.window->acFilePublishExecute();
   QCOMPARE(starts, (QStringList{f.root.path() + QStringLiteral("/"), QString()}));
+}
+
+// A folder with files no earlier publication wrote: a Yes/No question first; No writes nothing,
+// Yes publishes and keeps the user's files; once published, no question any more.
+void TestPublishWindow::folderOfOtherFilesIsAskedAbout() {
+  TktEditorFixture f;
+  f.OpenProject();
+  const QString target = f.root.path() + QStringLiteral("/site/");
+  QDir().mkpath(target);
+  QFile own(target + QStringLiteral("index.html"));
+  QVERIFY(own.open(QIODevice::WriteOnly));
+  own.write("the user's own page");
+  own.close();
+  SetFolderChooser([&](QWidget*, const QString&, const QString&) { return target; });
+  DialogLog log;
+  f.window->Prompts().Exec = log.Exec();
+
+  f.prompts.answers = {QMessageBox::No};
+  f.window->acFilePublishExecute();
+  QCOMPARE(f.prompts.asked.size(), 1);
+  QVERIFY(f.prompts.asked[0].startsWith(QStringLiteral("The folder ") + target));
+  QVERIFY(f.prompts.asked[0].contains(QStringLiteral("Publish into it anyway?")));
+  QVERIFY(log.names.isEmpty());
+  QVERIFY(f.prompts.informed.isEmpty());
+  QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList{QStringLiteral("index.html")});
+
+  f.prompts.answers = {QMessageBox::Yes};
+  f.window->acFilePublishExecute();
+  QCOMPARE(f.prompts.asked.size(), 2);
+  QCOMPARE(log.names, QStringList{QStringLiteral("frmPublishing")});
+  QVERIFY(QFileInfo(target + QStringLiteral("zorvocustom.html")).isFile());
+  QCOMPARE(ReadBytes(target + QStringLiteral("index.html")), QByteArray("the user's own page"));
+
+  f.window->acFilePublishExecute();
+  QCOMPARE(f.prompts.asked.size(), 2);
+  QCOMPARE(log.names.size(), 2);
 }
 
 void TestPublishWindow::failedPublishSaysSoWithoutDialog() {
