@@ -105,7 +105,7 @@ async function drawnState(page) {
 test('the published folder holds the pages, the runtime and only what the map uses', () => {
   const list = (d) => fs.readdirSync(path.join(published, d)).sort();
   assert.deepEqual(list('.'), [
-    'mapicons', 'mapmedia', 'picture.svg', 'zorvocustom.html', 'zorvocustom_responsive.html',
+    '.plotforge-publication', 'mapicons', 'mapmedia', 'picture.svg', 'zorvocustom.html', 'zorvocustom_responsive.html',
     'zorvocustomcore.js', 'zorvocustommap_0.js', 'zorvocustommapdata_0.js', `zorvocustomusermap_${PROJECT_ID}.js`,
   ]);
   assert.deepEqual(list('mapicons'), ['dot.svg', 'pin.svg']);
