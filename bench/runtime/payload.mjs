@@ -21,13 +21,16 @@ export function measurePayload(sourceDir, systemDir) {
   const templates = ['zorvocustommap_0.js', 'zorvocustommapdata_0.js']
     .reduce((s, f) => s + gz(path.join(sourceDir, 'data/content/maps/0', f)), 0);
   const edit = gz(path.join(systemDir, 'zorvocustomedit.js'));
-  return { core, leaflet, page, templates, edit };
+  const visitorFile = path.join(systemDir, 'zorvocustomvisitor.js');
+  const visitor = fs.existsSync(visitorFile) ? gz(visitorFile) : 0;
+  return { core, leaflet, page, templates, edit, visitor };
 }
 
 export function reportPayload(p) {
   console.log(`published page payload, gzip -9: zorvocustomcore.js (scripts and styles) ${kb(p.core)}, `
     + `Leaflet dist leaflet.js + leaflet.css ${kb(p.leaflet)}; ratio ${(p.core / p.leaflet).toFixed(2)} (goal <= 52 kB)`);
   console.log(`  with the page ${kb(p.page)} and the template scripts ${kb(p.templates)}: ${kb(p.core + p.page + p.templates)} (goal < 100 kB)`);
+  if (p.visitor) console.log(`  fetched only by maps with a search box or full-screen button: zorvocustomvisitor.js ${kb(p.visitor)}`);
   console.log(`  editor only (never published): zorvocustomedit.js ${kb(p.edit)}`);
 }
 

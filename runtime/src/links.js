@@ -1,7 +1,9 @@
 import L from './leaflet.js';
 import { bool, obj, text, fmt } from './values.js';
 import { KIND } from './kinds.js';
-import { findEntry, openOverlay } from './focus.js';
+import {
+  findEntry, openOverlay, hidingCategory, showCategory,
+} from './focus.js';
 import { textsFor } from './texts.js';
 
 // Addresses into the map. An overlay's address is the page's address with the overlay's kind
@@ -106,6 +108,9 @@ export class Links {
     const entry = findEntry(um, f.kind, f.id);
     if (!entry) return false;
     if (um.infobox.pinned && um.infobox.isOpenFor(entry)) return true;
+    // Someone sent this address to show this overlay: its category is shown for it.
+    const hidden = hidingCategory(um, entry);
+    if (hidden) showCategory(um, hidden.id);
     return openOverlay(um, entry, { animate, focus: true, history: false });
   }
 

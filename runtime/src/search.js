@@ -82,7 +82,9 @@ export class MapSearch {
     this.notice = notice;
     input.addEventListener('input', () => this.update());
     input.addEventListener('keydown', (e) => this.onKey(e));
+    // The index is built when the visitor comes to the box, not on the first letter typed.
     input.addEventListener('focus', () => {
+      this.ensureIndex();
       if (input.value) this.update();
     });
     el.addEventListener('focusout', (e) => {

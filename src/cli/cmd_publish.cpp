@@ -6,6 +6,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_work.h"
 #include "output/publish.h"
+#include "output/publish_check.h"
 #include "project/project_ops.h"
 
 namespace {
@@ -35,14 +36,16 @@ class PublishProgressLine {
 int RunPublish(const QStringList& args, QTextStream& out, QTextStream& err) {
   QStringList files;
   bool force = false;
+  bool check = false;
   for (const QString& a : args) {
     if (a == QLatin1String("--force")) force = true;
+    else if (a == QLatin1String("--check")) check = true;
     else if (a.startsWith(QLatin1String("--"))) {
       err << "plotforge-cli publish: unexpected argument \"" << a << "\" (see --help)\n";
       return 2;
     } else files.append(a);
   }
-  if (files.size() != 2) {
+  if (files.size() != 2 && !(check && files.size() == 1)) {
     err << "plotforge-cli publish: give a project file and an output folder (see --help)\n";
     return 2;
   }
@@ -55,6 +58,15 @@ int RunPublish(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (!opened) {
     err << "plotforge-cli publish: " << CliOneLine(opened.message, opened.detail) << "\n";
     return 1;
+  }
+  // The pre-publish check lists what visitors may stumble over; it never stops a publication.
+  if (check) {
+    const QList<TktFinding> findings = CheckBeforePublishing(opened.project->UserMap);
+    QTextStream& to = files.size() == 1 ? out : err;
+    for (const TktFinding& f : findings) to << f.Line() << "\n";
+    to << findings.size() << (findings.size() == 1 ? " finding\n" : " findings\n");
+    to.flush();
+    if (files.size() == 1) return 0;
   }
   // A project that check refuses is not published either.
   const QString pictureFault = BackgroundPictureFault(work.folders, *opened.project);
@@ -82,7 +94,7 @@ int RunPublish(const QStringList& args, QTextStream& out, QTextStream& err) {
 }
 
 const CliRegistration publishCommand({QStringLiteral("publish"),
-                                      QStringLiteral("publish PROJECT.pf5 OUTDIR [--force]   the project published into a folder"),
+                                      QStringLiteral("publish PROJECT.pf5 OUTDIR [--force] [--check]   the project published into a folder"),
                                       RunPublish, false,
                                       QStringLiteral(
                                           "Publishes the project into OUTDIR (made when missing): the pages, the data file, the\n"
@@ -94,6 +106,13 @@ const CliRegistration publishCommand({QStringLiteral("publish"),
                                           "unless --force is given (files of the same names are then replaced). A project whose\n"
                                           "data file or background picture cannot be read is refused. Prints the published\n"
                                           "folder; shows its progress on a terminal. Exit status: 0 published, 1 failed,\n"
-                                          "2 wrong arguments.\n")});
+                                          "2 wrong arguments.\n"
+                                          "\n"
+                                          "--check lists, one a line, what visitors of the published map may stumble over:\n"
+                                          "overlays without a name (name), infobox pictures without alt text (alt), clickable\n"
+                                          "overlays under 24 x 24 px at the start view (target), box text under 4.5:1 contrast\n"
+                                          "(contrast), links that are not http, https, mailto or tel (link); then the count.\n"
+                                          "Findings never stop the publication. Without OUTDIR only the check runs (on\n"
+                                          "standard output, exit status 0); with OUTDIR the findings go to standard error.\n")});
 
 }  // namespace

@@ -105,6 +105,16 @@ TfrmPanAndZoom::TfrmPanAndZoom(TktZoomSetting& working, TktAppSetting& settings,
   v->addWidget(cbMouseWheel);
   v->addWidget(cbCluster);
   v->addSpacing(4);
+  v->addWidget(Heading(this, "lbVisitorFeatures", "Visitor Features:"));
+  cbSearch = check("cbSearch", "Search Box");
+  cbSearch->setToolTip(QStringLiteral("Visitors find overlays by name, label, category and infobox text"));
+  cbLinks = check("cbLinks", "Links to Overlays");
+  cbLinks->setToolTip(QStringLiteral("Opened overlays become steps of the browser history; infoboxes offer a \"Copy link\" button"));
+  cbFullscreen = check("cbFullscreen", "Full Screen Button");
+  cbEmbedded = check("cbEmbedded", "Embedded Page Manners");
+  cbEmbedded->setToolTip(QStringLiteral("The mouse wheel zooms only with Ctrl and one finger scrolls the page, as in a frame"));
+  for (QCheckBox* cb : {cbSearch, cbLinks, cbFullscreen, cbEmbedded}) v->addWidget(cb);
+  v->addSpacing(4);
 
   v->addWidget(Heading(this, "lbTheme", "Select color theme below:"));
   auto* themes = new QHBoxLayout;
@@ -159,6 +169,10 @@ TfrmPanAndZoom::TfrmPanAndZoom(TktZoomSetting& working, TktAppSetting& settings,
   cbDraggable->setChecked(m_working.Draggable);
   cbMouseWheel->setChecked(m_working.MouseWheel);
   cbCluster->setChecked(m_working.Cluster.value_or(false));
+  cbSearch->setChecked(m_working.Search.value_or(false));
+  cbLinks->setChecked(m_working.Links.value_or(false));
+  cbFullscreen->setChecked(m_working.Fullscreen.value_or(false));
+  cbEmbedded->setChecked(m_working.Embedded.value_or(false));
   pnlBgColor->SetColor(ToQColor(m_working.Style.BackgroundColor));
   pnlBorderColor->SetColor(ToQColor(m_working.Style.BorderColor));
   pnlSymbolColor->SetColor(ToQColor(m_working.Style.SymbolColor));
@@ -185,6 +199,13 @@ void TfrmPanAndZoom::bbOkClick() {
   m_working.MouseWheel = cbMouseWheel->isChecked();
   // A document that never chose clustering keeps no "cluster" member while the box stays clear.
   if (cbCluster->isChecked() || m_working.Cluster) m_working.Cluster = cbCluster->isChecked();
+  // The visitor features likewise.
+  const std::pair<QCheckBox*, std::optional<bool>*> features[] = {{cbSearch, &m_working.Search},
+                                                                   {cbLinks, &m_working.Links},
+                                                                   {cbFullscreen, &m_working.Fullscreen},
+                                                                   {cbEmbedded, &m_working.Embedded}};
+  for (const auto& [box, value] : features)
+    if (box->isChecked() || *value) *value = box->isChecked();
   m_working.Style.BackgroundColor = ToTColor(pnlBgColor->Color());
   m_working.Style.BorderColor = ToTColor(pnlBorderColor->Color());
   m_working.Style.SymbolColor = ToTColor(pnlSymbolColor->Color());
@@ -197,7 +218,9 @@ bool TfrmPanAndZoom::event(QEvent* e) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (key->modifiers() & Qt::AltModifier || key->key() == Qt::Key_Alt)
       QTimer::singleShot(0, this, [this] {
-        for (QCheckBox* cb : {cbHomeControl, cbZoomControl, cbDraggable, cbMouseWheel}) cb->update();
+        for (QCheckBox* cb : {cbHomeControl, cbZoomControl, cbDraggable, cbMouseWheel, cbCluster, cbSearch,
+                              cbLinks, cbFullscreen, cbEmbedded})
+          cb->update();
       });
   }
   return QDialog::event(e);

@@ -21,8 +21,8 @@ struct TktZoomTheme {
 const std::array<TktZoomTheme, 6>& ZoomThemes();
 
 // "Pan and Zoom Setting": the page's controls, how viewers move the map, the colours of the
-// zoom controls and marker clustering, edited on a working copy of the zoom setting that only
-// OK writes.
+// zoom controls, marker clustering and the visitor features (search, links, full screen,
+// embedded manners), edited on a working copy of the zoom setting that only OK writes.
 class TfrmPanAndZoom : public QDialog {
   Q_OBJECT
  public:
@@ -40,6 +40,10 @@ class TfrmPanAndZoom : public QDialog {
   QCheckBox* cbDraggable = nullptr;
   QCheckBox* cbMouseWheel = nullptr;
   QCheckBox* cbCluster = nullptr;
+  QCheckBox* cbSearch = nullptr;
+  QCheckBox* cbLinks = nullptr;
+  QCheckBox* cbFullscreen = nullptr;
+  QCheckBox* cbEmbedded = nullptr;
   std::array<QToolButton*, 6> imgTheme{};
   TktColorButton* pnlBgColor = nullptr;
   TktColorButton* pnlBorderColor = nullptr;

@@ -152,6 +152,8 @@ class TfrmMain : public QMainWindow {
   QList<qint32> SelectedIds(TktKind kind) const;
   // Selects these entries of the kind's list (the last one fills the panel) and opens its block.
   void SelectEntries(TktKind kind, const QList<qint32>& ids);
+  // A finding of the pre-publish check ("marker", 12): what it names, selected or opened.
+  void SelectFinding(const QString& list, int id);
   // Deletes several overlays of a kind as one undo step.
   void DeleteSeveral(TktKind kind, const QList<qint32>& ids, const QString& label);
   // Duplicates several overlays of a kind as one undo step.

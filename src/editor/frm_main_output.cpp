@@ -5,9 +5,11 @@
 
 #include "editor/frm_main.h"
 #include "editor/doc_access.h"
+#include "editor/overlay_kinds.h"
 #include "model/user_map.h"
 #include "output/export_image.h"
 #include "output/publish.h"
+#include "output/publish_check.h"
 #include "output/ui/frm_export_map_wizard.h"
 #include "output/ui/frm_preview_reminder.h"
 #include "output/ui/frm_publishing.h"
@@ -49,7 +51,25 @@ void TfrmMain::acFilePublishExecute() {
   TfrmPublishing dialog(*m_settings, result.target, m_project->ProjectId, m_project->TemplateMapId,
                         Folders().SystemFolder + QStringLiteral("code.txt"), this);
   dialog.OpenTarget = m_prompts.OpenExternal;
+  // What visitors may stumble over, each with a way to the thing it names; never in the way.
+  dialog.SetFindings(CheckBeforePublishing(Doc::Map(*m_project)));
+  dialog.SelectFinding = [this](const QString& list, int id) { SelectFinding(list, id); };
   m_prompts.Exec(dialog);
+}
+
+// A finding of the pre-publish check chosen in the publish window: its overlay or legend is
+// selected in its list; the infobox and category legend settings open their dialogs.
+void TfrmMain::SelectFinding(const QString& list, int id) {
+  if (!m_project) return;
+  if (list == QLatin1String("categorylegend")) {
+    Action(QStringLiteral("acEditCategoryLegend"))->trigger();
+    return;
+  }
+  if (list == QLatin1String("infobox")) {
+    Action(QStringLiteral("acEditMapInfoboxStyle"))->trigger();
+    return;
+  }
+  if (const TktKindInfo* kind = KindByWord(list)) SelectEntries(kind->kind, {qint32(id)});
 }
 
 void TfrmMain::acViewPreviewInBrowserExecute() {

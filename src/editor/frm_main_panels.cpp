@@ -71,6 +71,8 @@ void TfrmMain::ListClick(TktKind kind) {
         TktLoadingFlag guard(m_loading);
         if (std::optional<TktPanelValues> values = PanelApply::ReadValues(map, kind, tag.id))
           WritePanel(panel, *values);
+        if (panel.edAddress)
+          panel.edAddress->setText(QStringLiteral("zorvocustom.html#%1-%2").arg(QLatin1String(info.word)).arg(tag.id));
         FillCategoryBox(panel.cboCategory, Doc::Category(map, kind, tag.id));
         if (kind == TktKind::Marker)
           if (const TktMarkerItem* marker = map.Map.Markers.FindById(tag.id)) FillMarkerIcon(*marker);

@@ -1,5 +1,8 @@
 #include "editor/panel_builder.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -131,6 +134,26 @@ class TktPanelBuilder {
     m_p.cboCategory->setObjectName(Name("cbo", "Category"));
     m_p.cboCategory->setFixedWidth(190);
     AddRow(g, "CategoryCaption", QStringLiteral("Category:"), m_p.cboCategory);
+    // Where the overlay is in the published page: the page's address with the overlay's own
+    // fragment opens the map on it, for links from elsewhere.
+    if (m_kind.kind != TktKind::MapLegend) {
+      m_p.edAddress = new QLineEdit(m_inner);
+      m_p.edAddress->setObjectName(Name("ed", "Address"));
+      m_p.edAddress->setReadOnly(true);
+      m_p.edAddress->setFixedWidth(160);
+      m_p.edAddress->setToolTip(QStringLiteral("Add this to the published page's address to open the map on this overlay"));
+      m_p.sbCopyAddress = new QToolButton(m_inner);
+      m_p.sbCopyAddress->setObjectName(Name("sb", "CopyAddress"));
+      m_p.sbCopyAddress->setText(QStringLiteral("Copy"));
+      m_p.sbCopyAddress->setToolTip(QStringLiteral("Copy the address"));
+      QLineEdit* address = m_p.edAddress;
+      QObject::connect(m_p.sbCopyAddress, &QToolButton::clicked, address,
+                       [address] { QGuiApplication::clipboard()->setText(address->text()); });
+      QHBoxLayout* h = Row();
+      h->addWidget(m_p.edAddress);
+      h->addWidget(m_p.sbCopyAddress);
+      AddRow(g, "AddressCaption", QStringLiteral("Address:"), m_p.edAddress, h);
+    }
 
     if (row.Has(kGroupMarker) || row.Has(kGroupMapLabel)) {
       m_p.edLabel = new QLineEdit(m_inner);

@@ -29,6 +29,8 @@ struct TktKindPanel {
   QScrollArea* sbox = nullptr;
 
   QLineEdit* edName = nullptr;       // edMapRectName
+  QLineEdit* edAddress = nullptr;       // edMarkerAddress: "zorvocustom.html#marker-12", read only
+  QToolButton* sbCopyAddress = nullptr;  // sbMarkerCopyAddress
   QComboBox* cboCategory = nullptr;  // cboMapRectCategory
 
   TktColorButton* pnlFillColor = nullptr;  // pnlMapRectFillColor

@@ -345,6 +345,10 @@ constexpr std::array kZoomRows{
     Zoom::Int<&TktZoomSetting::MaxZoomLevel>("maxzoomlevel"),
     Zoom::Int<&TktZoomSetting::MinZoomLevel>("minzoomlevel"),
     Zoom::OptionalFlag<&TktZoomSetting::Cluster>("cluster"),  // stays unset when absent
+    Zoom::OptionalFlag<&TktZoomSetting::Search>("search"),
+    Zoom::OptionalFlag<&TktZoomSetting::Links>("links"),
+    Zoom::OptionalFlag<&TktZoomSetting::Fullscreen>("fullscreen"),
+    Zoom::OptionalFlag<&TktZoomSetting::Embedded>("embedded"),
 };
 constexpr TktRecordRules kZoom = RecordRules(kZoomRows);
 

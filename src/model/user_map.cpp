@@ -89,6 +89,10 @@ void TktZoomSetting::SaveToJson(TktJsonWriter& w) const {
   w.Integer("maxzoomlevel", MaxZoomLevel);
   w.Integer("minzoomlevel", MinZoomLevel);
   if (Cluster) w.Flag("cluster", *Cluster);
+  if (Search) w.Flag("search", *Search);
+  if (Links) w.Flag("links", *Links);
+  if (Fullscreen) w.Flag("fullscreen", *Fullscreen);
+  if (Embedded) w.Flag("embedded", *Embedded);
   w.EndObject();
 }
 

@@ -110,6 +110,15 @@ struct TktZoomSetting {
   // Marker clustering in the published page ("cluster"). Unset in documents that never chose
   // it, which are then written without the member, exactly as before.
   std::optional<bool> Cluster;
+  // What visitors of the published page get besides panning and zooming, each unset (and not
+  // written) until chosen: a search box ("search", on for new projects), addresses of overlays
+  // as history steps with a "copy link" button ("links"), a full-screen button ("fullscreen"),
+  // and the wheel and touch manners of an embedded map on any page ("embedded"; maps in a
+  // frame have them anyway).
+  std::optional<bool> Search;
+  std::optional<bool> Links;
+  std::optional<bool> Fullscreen;
+  std::optional<bool> Embedded;
 
   void Assign(const TktZoomSetting& source) { *this = source; }
   bool LoadFromJson(const TktJsonValue& map);

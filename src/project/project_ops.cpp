@@ -332,6 +332,8 @@ TktOpenResult CreateProjectFromPicture(const TktFolders& folders, long long temp
   map.Src = pictureName;
   map.Width = size.width;
   map.Height = size.height;
+  // Visitors of a new map can search it; older projects keep their documents as they were.
+  map.ZoomSetting.Search = true;
   const TktPictureSize box = MapBoxForPicture(size);
   project->UserMap.Div.Style.Width = box.width;
   project->UserMap.Div.Style.Height = box.height;

@@ -66,6 +66,9 @@ const std::vector<TktMessageText>& MessageTexts() {
       {"FilesNotWritten", "These files could not be written:"},
       {"MoreFiles", "... and %1 more"},
       {"ChooseFolder", "Please choose a folder to publish"},
+      {"CheckNothingFound", "Nothing found: every overlay has a name, every picture a text, targets and texts are "
+                            "large and clear enough, links are web, mail or telephone links."},
+      {"CheckFindings", "%1 things visitors may stumble over (the map is published all the same):"},
       {"PublishIntoForeignFolder", "The folder %1 holds files that were not written by an earlier publication.\n"
                                    "Publish into it anyway? Files with the names of the map's files are replaced; "
                                    "all other files stay."},

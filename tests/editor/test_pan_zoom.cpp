@@ -1,5 +1,5 @@
 // Pan and zoom through the main window with a fake browser: the settings dialog (themes, Cancel,
-// clustering), the block's check boxes that tell the page one member without a reload, the
+// clustering, visitor features), the block's check boxes that tell the page one member without a reload, the
 // view commands and the page's answers, and "Locate (Lat/Lng)".
 #include <QCheckBox>
 #include <QFile>
@@ -45,6 +45,7 @@ class TestPanZoom : public QObject {
   void themeSixThenCancelChangesNothing();
   void dialogOkWritesEverythingAndReloads();
   void clusteringOnlyWrittenOnceChosen();
+  void visitorFeaturesOnlyWrittenOnceChosen();
   void blockCheckBoxesSendOneMemberWithoutReload();
   void restoreCommandsReload();
   void setCommandsAskThePage();
@@ -132,11 +133,59 @@ void TestPanZoom::clusteringOnlyWrittenOnceChosen() {
   QVERIFY(!f.DataFile().contains(QStringLiteral("cluster")));
   run(true);
   QCOMPARE(f.Zoom().Cluster, std::optional<bool>(true));
-  QVERIFY(f.DataFile().contains(QStringLiteral("\"minzoomlevel\":1,\"cluster\":true}")));
+  // A new project's search box follows it.
+  QVERIFY(f.DataFile().contains(QStringLiteral("\"minzoomlevel\":1,\"cluster\":true,\"search\":true}")));
   run(false);
   QVERIFY(checkedAtStart);
   QCOMPARE(f.Zoom().Cluster, std::optional<bool>(false));
   QVERIFY(f.DataFile().contains(QStringLiteral("\"cluster\":false")));
+}
+
+// A new project offers its visitors a search box; the other features stay unwritten until
+// chosen, and a cleared choice is written as false.
+void TestPanZoom::visitorFeaturesOnlyWrittenOnceChosen() {
+  ZoomFixture f;
+  QCOMPARE(f.Zoom().Search, std::optional<bool>(true));
+  struct Row {
+    const char* member;
+    std::optional<bool> TktZoomSetting::*field;
+    QCheckBox* TfrmPanAndZoom::*box;
+  };
+  const Row rows[] = {{"search", &TktZoomSetting::Search, &TfrmPanAndZoom::cbSearch},
+                      {"links", &TktZoomSetting::Links, &TfrmPanAndZoom::cbLinks},
+                      {"fullscreen", &TktZoomSetting::Fullscreen, &TfrmPanAndZoom::cbFullscreen},
+                      {"embedded", &TktZoomSetting::Embedded, &TfrmPanAndZoom::cbEmbedded}};
+  for (const Row& row : rows) {
+    bool checkedAtStart = false;
+    bool named = false;
+    auto run = [&](std::optional<bool> set) {
+      f.prompts.exec = [&, set](QDialog& dialog) {
+        auto* d = qobject_cast<TfrmPanAndZoom*>(&dialog);
+        if (!d) return int(QDialog::Rejected);
+        QCheckBox* box = d->*row.box;
+        checkedAtStart = box->isChecked();
+        named = !box->text().isEmpty() && !box->objectName().isEmpty();
+        if (set) box->setChecked(*set);
+        d->bbOk->click();
+        return d->result();
+      };
+      f.window->Action(QStringLiteral("acEditPanAndZoom"))->trigger();
+    };
+    const QString member = QStringLiteral("\"%1\":").arg(QLatin1String(row.member));
+    const std::optional<bool> before = f.Zoom().*row.field;
+    run(std::nullopt);
+    QVERIFY2(named, row.member);
+    QCOMPARE(checkedAtStart, before.value_or(false));
+    QCOMPARE(f.Zoom().*row.field, before);
+    QCOMPARE(f.DataFile().contains(member), before.has_value());
+    run(true);
+    QCOMPARE(f.Zoom().*row.field, std::optional<bool>(true));
+    QVERIFY2(f.DataFile().contains(member + QStringLiteral("true")), row.member);
+    run(false);
+    QVERIFY(checkedAtStart);
+    QCOMPARE(f.Zoom().*row.field, std::optional<bool>(false));
+    QVERIFY2(f.DataFile().contains(member + QStringLiteral("false")), row.member);
+  }
 }
 
 void TestPanZoom::blockCheckBoxesSendOneMemberWithoutReload() {

@@ -490,6 +490,45 @@ TEST(ZoomSetting, ClusterWrittenOnlyWhenChosen) {
   EXPECT_FALSE(load(bad, R"({"zoom_setting":{"cluster":"yes"}})"));
 }
 
+// The visitor features follow clustering, each only there once chosen, in a fixed order; a
+// document that never chose them reads and writes back the same bytes.
+TEST(ZoomSetting, VisitorFeaturesWrittenOnlyWhenChosen) {
+  using Field = std::optional<bool> TktZoomSetting::*;
+  const std::pair<Field, const char*> rows[] = {{&TktZoomSetting::Search, "search"},
+                                                {&TktZoomSetting::Links, "links"},
+                                                {&TktZoomSetting::Fullscreen, "fullscreen"},
+                                                {&TktZoomSetting::Embedded, "embedded"}};
+  TktZoomSetting plain;
+  TktZoomSetting read;
+  ASSERT_TRUE(load(read, save(plain).c_str()));
+  EXPECT_EQ(save(read), save(plain));
+  for (const auto& [field, name] : rows) {
+    EXPECT_EQ(save(plain).find(name), std::string::npos) << name;
+    EXPECT_FALSE((read.*field).has_value()) << name;
+    for (bool value : {true, false}) {
+      TktZoomSetting z;
+      z.*field = value;
+      const std::string text = save(z);
+      EXPECT_NE(text.find("\"minzoomlevel\":1,\"" + std::string(name) + "\":" + (value ? "true" : "false") + "}}"),
+                std::string::npos) << text;
+      TktZoomSetting back;
+      ASSERT_TRUE(load(back, text.c_str())) << name;
+      EXPECT_EQ(back.*field, std::optional<bool>(value)) << name;
+      EXPECT_EQ(save(back), text);
+    }
+    TktZoomSetting bad;
+    EXPECT_FALSE(load(bad, (std::string(R"({"zoom_setting":{")") + name + R"(":"yes"}})").c_str())) << name;
+  }
+  TktZoomSetting all;
+  all.Cluster = true;
+  all.Search = true;
+  all.Links = false;
+  all.Fullscreen = true;
+  all.Embedded = true;
+  EXPECT_NE(save(all).find(R"("cluster":true,"search":true,"links":false,"fullscreen":true,"embedded":true}})"),
+            std::string::npos);
+}
+
 TEST(IntegerRead, RoundsAndClamps) {
   TktMapTitle t;
   ASSERT_TRUE(load(t, R"({"maptitle":{"anchor":2.6}})"));

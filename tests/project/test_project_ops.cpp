@@ -138,6 +138,9 @@ TEST_F(ProjectOps, CreateFromPictureInsideThePreviewFolder) {
   ASSERT_TRUE(r.project) << r.message.toStdString();
   EXPECT_TRUE(QFileInfo(folders.PreviewFolder + "My Picture.png").isFile());
   EXPECT_EQ(r.project->UserMap.Map.Width, 640);
+  // A new map offers its visitors a search box, and its data file says so.
+  EXPECT_EQ(r.project->UserMap.Map.ZoomSetting.Search, std::optional<bool>(true));
+  EXPECT_TRUE(ReadFileBytes(PreviewDataFilePath(folders, *r.project)).contains("\"minzoomlevel\":1,\"search\":true}"));
 }
 
 TEST_F(ProjectOps, SharedPicturesMakeProjectsOfTheRightSize) {

@@ -3,14 +3,21 @@
 // filter say so and offer their category), addresses of overlays (#marker-12, a view, back and
 // forward, the "copy link" button, the embed code's start), full screen with its stand-in in a
 // frame without permission, and an embedded map that leaves the host page's scrolling alone.
-// axe-core finds no WCAG 2.2 A/AA fault with search and full screen on.
+// axe-core finds no WCAG 2.2 A/AA fault with search and full screen on. The big test map has 320
+// markers with accented names; the installed world map, published by plotforge-cli, is
+// searched and linked into as well.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { launch, makeSite, openMap, sampleDoc, sourceDir, PROJECT_ID } from './harness.mjs';
+import {
+  launch, makeSite, openMap, sampleDoc, sourceDir, systemDir, PROJECT_ID,
+} from './harness.mjs';
 
 const require = createRequire(path.join(sourceDir, 'runtime/package.json'));
 const AXE = require.resolve('axe-core/axe.min.js');
@@ -329,6 +336,17 @@ test('an address with an overlay opens its infobox with the overlay in view; bac
   await v.context.close();
 });
 
+test('an address of an overlay the category filter hides shows its category and opens it', async () => {
+  const doc = bigDoc();
+  doc.map.categorylegend.enable = true;  // "Sights" (2) starts unticked
+  const s = site(doc);
+  const v = await openMap(browser, `${s.url()}#marker-102`);
+  await v.page.waitForFunction(() => !document.querySelector('.zc-infobox').hidden);
+  assert.equal((await openState(v.page)).owner, 'marker-102');
+  assert.equal(await v.page.evaluate(() => document.querySelector('.zc-catlegend input[value="2"]').checked), true);
+  await v.context.close();
+});
+
 test('an address with a view opens the map there; with a shape its infobox opens', async () => {
   const doc = bigDoc();
   const s = site(doc);
@@ -567,4 +585,45 @@ test('maps without the settings show no search box, no full-screen button and fe
   }));
   assert.deepEqual(st, { search: false, full: false, scripts: [] });
   await v.context.close();
+});
+
+test('the published world map: search it, open a country by its address, go back', async () => {
+  const cli = path.join(path.dirname(path.dirname(systemDir)), 'plotforge-cli');
+  const target = fs.mkdtempSync(path.join(os.tmpdir(), 'pf world '));
+  try {
+    execFileSync(cli, ['publish', path.join(systemDir, 'samples', 'world-map.pf5'), target], {
+      env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    // The author switches search and links on.
+    const dataFile = fs.readdirSync(target).find((f) => /^zorvocustomusermap_\d+\.js$/.test(f));
+    const text = fs.readFileSync(path.join(target, dataFile), 'utf8');
+    const doc = JSON.parse(text.slice('zorvocustom.initUserMap('.length, -2));
+    Object.assign(doc.map.zoom_setting, { search: true, links: true, fullscreen: true });
+    fs.writeFileSync(path.join(target, dataFile), `zorvocustom.initUserMap(${JSON.stringify(doc)});`);
+    const ivory = Object.entries(doc.map.mappoly).find(([, p]) => p.name === "Côte d'Ivoire")[0];
+    const brazil = Object.entries(doc.map.mappoly).find(([, p]) => p.name === 'Brazil')[0];
+    const url = pathToFileURL(path.join(target, 'zorvocustom.html')).href;
+    const v = await openMap(browser, `${url}#mappoly-${brazil}`, { viewport: { width: 1366, height: 768 } });
+    await v.page.waitForFunction(() => !document.querySelector('.zc-infobox').hidden);
+    let st = await openState(v.page);
+    assert.equal(st.owner, `mappoly-${brazil}`);
+    assert.equal(st.inView, true);
+    const input = await searchBox(v.page);
+    await input.fill('cote d');
+    assert.equal((await options(v.page))[0].name, "Côte d'Ivoire");
+    await v.page.keyboard.press('Enter');
+    await v.page.waitForFunction((id) => window.location.hash === `#mappoly-${id}`, ivory);
+    st = await openState(v.page);
+    assert.match(st.text, /Côte d'Ivoire/);
+    assert.equal(st.focusInBox || (await v.page.evaluate(() => document.activeElement.classList.contains('zc-infobox'))), true);
+    await v.page.goBack();
+    await v.page.waitForFunction((id) => {
+      const b = window.zorvocustom.getMap().infobox;
+      return !b.el.hidden && b.owner && b.owner.id === Number(id);
+    }, brazil);
+    assert.deepEqual(v.errors, []);
+    await v.context.close();
+  } finally {
+    fs.rmSync(target, { recursive: true, force: true });
+  }
 });

@@ -107,6 +107,7 @@ test('the published folder holds the pages, the runtime and only what the map us
   assert.deepEqual(list('.'), [
     '.plotforge-publication', 'mapicons', 'mapmedia', 'picture.svg', 'zorvocustom.html', 'zorvocustom_responsive.html',
     'zorvocustomcore.js', 'zorvocustommap_0.js', 'zorvocustommapdata_0.js', `zorvocustomusermap_${PROJECT_ID}.js`,
+    'zorvocustomvisitor.js',
   ]);
   assert.deepEqual(list('mapicons'), ['dot.svg', 'pin.svg']);
   assert.deepEqual(list('mapmedia'), ['photo.svg']);

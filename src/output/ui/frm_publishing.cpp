@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "shell/app_setting.h"
 #include "shell/drawing.h"
 #include "shell/file_ops.h"
+#include "shell/message_texts.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/translate_window.h"
 
@@ -141,6 +144,29 @@ TfrmPublishing::TfrmPublishing(TktAppSetting& settings, const QString& published
   uploadRow->addLayout(ftpButtons);
   body->addLayout(uploadRow);
 
+  // What visitors may stumble over: listed, never in the way.
+  add(QStringLiteral("lbCheckTitle"), QStringLiteral("Check for visitors"), true);
+  lbCheckResult = add(QStringLiteral("lbCheckResult"), QString());
+  lbCheckResult->setWordWrap(true);
+  auto* checkRow = new QHBoxLayout;
+  lstFindings = new QListWidget(this);
+  lstFindings->setObjectName(QStringLiteral("lstFindings"));
+  lstFindings->setAccessibleName(QStringLiteral("Findings"));
+  lstFindings->setMaximumHeight(110);
+  checkRow->addWidget(lstFindings, 1);
+  bbSelectFinding = new QPushButton(QStringLiteral("Select"), this);
+  bbSelectFinding->setObjectName(QStringLiteral("bbSelectFinding"));
+  bbSelectFinding->setToolTip(QStringLiteral("Closes this window and selects the overlay in the editor"));
+  bbSelectFinding->setEnabled(false);
+  auto* selectColumn = new QVBoxLayout;
+  selectColumn->addWidget(bbSelectFinding);
+  selectColumn->addStretch(1);
+  checkRow->addLayout(selectColumn);
+  body->addLayout(checkRow);
+  // Filled by SetFindings once the check has run.
+  lstFindings->setVisible(false);
+  bbSelectFinding->setVisible(false);
+
   // Embed code.
   add(QStringLiteral("lbEmbedTitle"), QStringLiteral("Embed image to your existing webpages"), true);
   add(QStringLiteral("lbEmbedInfo"),
@@ -162,6 +188,16 @@ TfrmPublishing::TfrmPublishing(TktAppSetting& settings, const QString& published
   cbResponsiveMap->setToolTip(
       QStringLiteral("Resize map responsively to fit the outer container in responsive website layout"));
   body->addWidget(cbResponsiveMap);
+  auto* startRow = new QHBoxLayout;
+  auto* startLabel = AddLabel(QStringLiteral("lbStartAt"), QStringLiteral("Open the map at (optional):"));
+  edStartAt = new QLineEdit(this);
+  edStartAt->setObjectName(QStringLiteral("edStartAt"));
+  edStartAt->setPlaceholderText(QStringLiteral("marker-12"));
+  edStartAt->setToolTip(QStringLiteral("An overlay's address (kind and id, as in its panel's link) or a view (view=zoom/y/x)"));
+  startLabel->setBuddy(edStartAt);
+  startRow->addWidget(startLabel);
+  startRow->addWidget(edStartAt, 1);
+  body->addLayout(startRow);
   mmoEmbedScript = new QPlainTextEdit(this);
   mmoEmbedScript->setObjectName(QStringLiteral("mmoEmbedScript"));
   mmoEmbedScript->setAccessibleName(QStringLiteral("Embed code"));
@@ -202,10 +238,15 @@ TfrmPublishing::TfrmPublishing(TktAppSetting& settings, const QString& published
     if (cbFullPathEmbed->isChecked()) RefreshEmbedCode();
   });
   connect(btnCopyClipboard, &QPushButton::clicked, this, [this] { btnCopyClipboardClick(); });
+  connect(edStartAt, &QLineEdit::textChanged, this, [this] { RefreshEmbedCode(); });
+  connect(lstFindings, &QListWidget::currentRowChanged, this,
+          [this](int row) { bbSelectFinding->setEnabled(row >= 0 && row < m_findings.size()); });
+  connect(lstFindings, &QListWidget::itemActivated, this, [this] { bbSelectFindingClick(); });
+  connect(bbSelectFinding, &QPushButton::clicked, this, [this] { bbSelectFindingClick(); });
   connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
 
   RefreshEmbedCode();
-  resize(640, 780);
+  resize(640, 900);
   TranslateWhenShown(this);
 }
 
@@ -223,8 +264,18 @@ QLabel* TfrmPublishing::AddLabel(const QString& name, const QString& text, bool 
 void TfrmPublishing::RefreshEmbedCode() {
   m_baseAddress = EmbedBaseAddress(cbFullPathEmbed->isChecked(), edFullPathEmbed->text());
   mmoEmbedScript->clear();
-  mmoEmbedScript->setPlainText(
-      EmbedCodeText(m_codeTemplate, m_projectId, m_baseAddress, cbResponsiveMap->isChecked()));
+  QString code = EmbedCodeText(m_codeTemplate, m_projectId, m_baseAddress, cbResponsiveMap->isChecked());
+  // The map opens at an overlay or a view when the embedding page says so on the map's box;
+  // only an address of the page's own form is taken, so nothing typed can leave the attribute.
+  QString startAt = edStartAt ? edStartAt->text().trimmed() : QString();
+  if (startAt.startsWith(QLatin1Char('#'))) startAt.remove(0, 1);
+  static const QRegularExpression address(QStringLiteral(
+      "^(?:(?:marker|maplabel|mappath|mappoly|maprect|mapcurve|mapcircle)-\\d{1,9}(?:&VIEW)?|VIEW)$")
+      .replace(QStringLiteral("VIEW"), QStringLiteral("view=-?\\d+(?:\\.\\d+)?/-?\\d+(?:\\.\\d+)?/-?\\d+(?:\\.\\d+)?")));
+  const QString box = QStringLiteral("class=\"zorvocustom\"");
+  if (!startAt.isEmpty() && address.match(startAt).hasMatch() && code.contains(box))
+    code.replace(box, box + QStringLiteral(" data-start=\"%1\"").arg(startAt));
+  mmoEmbedScript->setPlainText(code);
   QTextCursor start = mmoEmbedScript->textCursor();
   start.movePosition(QTextCursor::Start);
   mmoEmbedScript->setTextCursor(start);
@@ -259,3 +310,23 @@ void TfrmPublishing::btnCopyClipboardClick() {
 void TfrmPublishing::bbFtpSettingClick() { TfrmFtpSetting::Execute(m_settings, this); }
 
 void TfrmPublishing::bbUploadClick() { StartFtpUpload(m_settings, m_folder, this); }
+
+void TfrmPublishing::SetFindings(const QList<TktFinding>& findings) {
+  m_findings = findings;
+  lstFindings->clear();
+  for (const TktFinding& f : findings) lstFindings->addItem(f.Line());
+  lstFindings->setVisible(!findings.isEmpty());
+  bbSelectFinding->setVisible(!findings.isEmpty());
+  bbSelectFinding->setEnabled(false);
+  lbCheckResult->setText(findings.isEmpty()
+                             ? TranslatedMessage(CheckMessages::NothingFound)
+                             : TranslatedMessage(CheckMessages::Findings.arg(findings.size())));
+}
+
+void TfrmPublishing::bbSelectFindingClick() {
+  const int row = lstFindings->currentRow();
+  if (row < 0 || row >= m_findings.size()) return;
+  const TktFinding f = m_findings[row];
+  accept();
+  if (SelectFinding) SelectFinding(f.list, f.id);
+}

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <functional>
+
+#include "output/publish_check.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class TktAppSetting;
@@ -24,9 +28,16 @@ class TfrmPublishing : public QDialog {
   // Opens a file or folder with the desktop; tests stand in for it.
   std::function<void(const QString& target)> OpenTarget;
 
-  // Rebuilds the embed code from the template and the two options.
+  // Rebuilds the embed code from the template, the two options and the start address.
   void RefreshEmbedCode();
   QString EmbedCode() const;
+
+  // What the pre-publish check found, one row each; none blocks anything.
+  void SetFindings(const QList<TktFinding>& findings);
+  // A finding's "Select": the editor selects what it names (list word and id) once the dialog
+  // has closed.
+  std::function<void(const QString& list, int id)> SelectFinding;
+  void bbSelectFindingClick();
 
   void bbPreviewClick();
   void bbPreviewResponsiveClick();
@@ -57,6 +68,11 @@ class TfrmPublishing : public QDialog {
   QCheckBox* cbFullPathEmbed = nullptr;
   QLineEdit* edFullPathEmbed = nullptr;
   QCheckBox* cbResponsiveMap = nullptr;
+  QLineEdit* edStartAt = nullptr;
+  QLabel* lbCheckResult = nullptr;
+  QListWidget* lstFindings = nullptr;
+  QPushButton* bbSelectFinding = nullptr;
+  QList<TktFinding> m_findings;
   QPlainTextEdit* mmoEmbedScript = nullptr;
   QPushButton* btnCopyClipboard = nullptr;
   QPushButton* bbClose = nullptr;
