@@ -13,6 +13,7 @@
 #include "dialogs/frm_category_legend.h"
 #include "dialogs/frm_style_dialog.h"
 #include "editor/doc_access.h"
+#include "editor/legend_keys.h"
 #include "editor/legend_panel.h"
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
@@ -266,6 +267,19 @@ void TestUntrustedFiles::newIdsNeverOverwrite() {
   QCOMPARE(keys.Count(), 3);
   QCOMPARE(keys.FindById(INT_MAX)->Text, QStringLiteral("Foreign key"));
   QVERIFY(keys.FindById(2));
+
+  // Keys generated from the overlays' colours, one new id each.
+  {
+    TktMapLegendItem legend(7);
+    legend.Items.GetOrAdd(1).Text = QStringLiteral("Title");
+    legend.Items.GetOrAdd(INT_MAX).Text = QStringLiteral("Foreign key");
+    TktMap map;
+    for (int i = 1; i <= 3; ++i) map.MapRects.GetOrAdd(i).Fill = TColor(0x101010 * i);
+    QCOMPARE(LegendKeys::GenerateKeys(legend, map, LegendKeys::TktKeySource::FillColors), 3);
+    QCOMPARE(legend.Items.Count(), 5);
+    QCOMPARE(legend.Items.FindById(INT_MAX)->Text, QStringLiteral("Foreign key"));
+    for (int id : {2, 3, 4}) QVERIFY2(legend.Items.FindById(id), qPrintable(QString::number(id)));
+  }
 
   // A duplicate.
   f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":2,"points":"10,10 10,20 20,20 20,10"})"));
