@@ -385,15 +385,26 @@ void TakeFolderOwnership(const QString& folder, const QString& like, bool likeEx
 bool PlaceInside(const QString& staged, const QString& target, const TargetState& state,
                  const QStringList& planned, QStringList& failed) {
   const qsizetype failedBefore = failed.size();
-  for (const QString& folder : FoldersOf(planned)) {
+  // Folders are made shallowest first; one that is not a real folder (a file, a link) is
+  // never written through.
+  const QSet<QString> neededSet = FoldersOf(planned);
+  QStringList needed(neededSet.begin(), neededSet.end());
+  std::sort(needed.begin(), needed.end());
+  QSet<QString> blocked;
+  for (const QString& folder : needed) {
     struct stat st {};
-    if (LStat(target + folder, st) && !S_ISDIR(st.st_mode)) failed.append(folder);
-    else QDir().mkpath(target + folder);
+    if (LStat(target + folder, st) ? !S_ISDIR(st.st_mode) : !QDir().mkdir(target + folder)) {
+      blocked.insert(folder);
+      failed.append(folder);
+    }
   }
   for (const QString& relative : planned) {
+    bool through = true;
+    for (const QString& folder : FoldersOf({relative})) through = through && !blocked.contains(folder);
     struct stat st {};
     // A folder where the publication has a file is the user's; it is never deleted for us.
-    if ((LStat(target + relative, st) && S_ISDIR(st.st_mode)) || !PlaceFile(staged + relative, target + relative))
+    if (!through || (LStat(target + relative, st) && S_ISDIR(st.st_mode)) ||
+        !PlaceFile(staged + relative, target + relative))
       failed.append(relative);
   }
   const QSet<QString> now(planned.begin(), planned.end());

@@ -316,6 +316,32 @@ TEST_F(Publish, LeftoversOfKilledRunsAreRemovedAndAnOldTreeAsideComesBack) {
   EXPECT_FALSE(QFileInfo::exists(target + ".publishing-" + deadPid + "-k3J4l5"));
 }
 
+// Where no folder can be made beside the target (its parent is immutable here), the
+// publication is placed file by file inside it, still removing only what it wrote before.
+TEST_F(Publish, InPlaceWhereNothingCanBeMadeBesideTheTarget) {
+  FillMapThatUsesIconsAndMedia();
+  Map().Markers.GetOrAdd(4).Infobox = "<img src=\"%_BASE_%mapmedia/unused.png\">";
+  Run();
+  WriteFile(target + "index.html", "the user's own page");
+  WriteFile(target + "mapmedia/mine.jpg", "the user's own photo");
+  const QString site = m_tmp.path() + "/web site";
+  if (RunProgram("chattr", {"+i", site}) != 0) GTEST_SKIP() << "chattr +i needs root on this file system";
+  struct Mutable {
+    QString folder;
+    ~Mutable() { RunProgram("chattr", {"-i", folder}); }
+  } restore{site};
+  Map().Markers.Delete(4);
+  const TktPublishResult r = Run();
+  EXPECT_EQ(r.method, "in place");
+  EXPECT_FALSE(QFileInfo::exists(target + "mapmedia/unused.png"));
+  EXPECT_EQ(ReadFileBytes(target + "index.html"), "the user's own page");
+  EXPECT_EQ(ReadFileBytes(target + "mapmedia/mine.jpg"), "the user's own photo");
+  EXPECT_FALSE(ManifestOf(target).contains("mapmedia/unused.png"));
+  EXPECT_TRUE(ManifestOf(target).contains("mapmedia/photo.png"));
+  EXPECT_EQ(QDir(target).entryList({".publishing-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(site).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"my map"});
+}
+
 TEST_F(Publish, LinkedTargetAndItsModeStay) {
   const QString real = m_tmp.path() + "/real site/";
   QDir().mkpath(real);
