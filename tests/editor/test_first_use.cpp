@@ -2,6 +2,7 @@
 // window title, Exit's save, pasted names, the publish size range, the position entry of
 // "Locate", "Update Map in Project" and the texts the sharing window starts with.
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "editor/doc_access.h"
 #include "editor/document_edits.h"
 #include "editor/frm_lat_lng.h"
+#include "editor/setting_area.h"
 #include "editor/side_bar.h"
 #include "editor_fixture.h"
 #include "model/user_map.h"
@@ -101,6 +103,8 @@ class TestFirstUse : public QObject {
   void locateAsksForThePositionAndSaysWhereItWent();
   void updateMapSaysWhatHappened();
   void sharingTitleStartsAsTheMapTitle();
+  void markerSizeStaysWithinItsRange_data();
+  void markerSizeStaysWithinItsRange();
 };
 
 void TestFirstUse::modifiedFlagFollowsRealChanges_data() {
@@ -378,6 +382,33 @@ void TestFirstUse::sharingTitleStartsAsTheMapTitle() {
   f.Map().ShareSetting.Title = QStringLiteral("Our harbour");
   f.window->acFileSharingExecute();
   QCOMPARE(windows.shownTitle, QStringLiteral("Our harbour"));
+}
+
+void TestFirstUse::markerSizeStaysWithinItsRange_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("ordinary") << "32" << "32";
+  QTest::newRow("largest") << "256" << "256";
+  QTest::newRow("past the largest") << "999999" << "256";
+  QTest::newRow("beyond any integer") << "99999999999999999999" << "256";
+}
+
+// A marker can not be made so large that it covers the whole map; the boxes say the range.
+void TestFirstUse::markerSizeStaysWithinItsRange() {
+  QFETCH(QString, typed);
+  QFETCH(QString, shown);
+  TktEditorFixture f(true);
+  f.OpenProject();
+  f.crm().SendConsole(QStringLiteral(R"({"object":"marker","event":"newmarker","id":2,"y":10,"x":20})"));
+  TktKindPanel& p = f.window->SettingArea().Panel(TktKind::Marker);
+  QVERIFY(p.cboIconW->toolTip().contains(QStringLiteral("256")));
+  p.cboIconW->lineEdit()->selectAll();
+  QTest::keyClicks(p.cboIconW->lineEdit(), typed);
+  QCOMPARE(p.cboIconW->currentText(), shown);
+  QCOMPARE(p.cboIconH->currentText(), shown);
+  const TktMarkerItem* marker = f.Map().Map.Markers.FindById(2);
+  QCOMPARE(marker->Icon.Width, shown.toDouble());
+  QCOMPARE(marker->Icon.Height, shown.toDouble());
 }
 
 QTEST_MAIN(TestFirstUse)
