@@ -103,6 +103,10 @@ async function open(page, { viewport, touch = false } = {}) {
   return { context, page: p, tiles, others, errors, bytes: () => bytes };
 }
 
+async function nextFrames(page) {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
 async function settle(page) {
   await page.evaluate(async () => {
     const um = await window.zorvocustom.whenReady();
@@ -139,13 +143,21 @@ test('markers stay on their pixels at three zoom levels, and near 1:1 the full-s
   const { context, page, tiles } = await open('zorvocustom.html');
   await settle(page);
   const box = await page.locator('.zc-map').boundingBox();
-  for (const zoom of [1, 3, 5]) {
+  // Every step changes the zoom level, so that each ends with the tile layer's own 'load'.
+  for (const zoom of [3, 5, 1]) {
     const target = CELLS[2];
     const c = coordOf(target.col * CELL + CELL / 2, target.row * CELL + CELL / 2);
     tiles.length = 0;
-    await page.evaluate(([z, y, x, id]) => window.zorvocustom.zoomTo({ usermap: id }, z, y, x), [zoom, c.y, c.x, projectId]);
-    await page.waitForFunction((z) => window.zorvocustom.whenReady().then((um) => um.map.getZoom() === z), zoom);
-    await settle(page);
+    await page.evaluate(async ([z, y, x, id]) => {
+      const um = await window.zorvocustom.whenReady();
+      window.zcTilesLoaded = false;
+      um.picture.once('load', () => {
+        window.zcTilesLoaded = true;
+      });
+      window.zorvocustom.zoomTo({ usermap: id }, z, y, x);
+    }, [zoom, c.y, c.x, projectId]);
+    await page.waitForFunction(() => window.zcTilesLoaded);
+    await nextFrames(page);
     if (zoom === 5) {
       // 0.85 screen pixels per picture pixel: the full-size level, and only what is in view
       // (the box holds at most 6 x 5 tiles of 218 pixels) out of its 79 x 59.
@@ -153,12 +165,12 @@ test('markers stay on their pixels at three zoom levels, and near 1:1 the full-s
       assert.deepEqual([...levels], ['7']);
       assert.ok(tiles.length > 0 && tiles.length <= 30, `${tiles.length} tiles`);
     }
-    await page.addStyleTag({ content: '.leaflet-marker-pane{visibility:hidden}' });
+    await page.addStyleTag({ content: '.zc-marker-icon{visibility:hidden}' });
     const px = await grab(page, box);
     await page.evaluate(() => document.querySelectorAll('style').forEach((s) => {
-      if (s.textContent.includes('.leaflet-marker-pane{visibility:hidden}')) s.remove();
+      if (s.textContent.includes('.zc-marker-icon{visibility:hidden}')) s.remove();
     }));
-    const markers = await page.evaluate(() => [...document.querySelectorAll('.leaflet-marker-icon')].map((el) => {
+    const markers = await page.evaluate(() => [...document.querySelectorAll('.zc-marker-icon')].map((el) => {
       const r = el.getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
     }));
