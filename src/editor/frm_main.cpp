@@ -27,6 +27,7 @@
 #include "editor/main_style.h"
 #include "editor/recovery_writer.h"
 #include "editor/setting_area.h"
+#include "editor/overlay_data_commands.h"
 #include "editor/side_bar.h"
 #include "project/catalogues.h"
 #include "shell/app_setting.h"
@@ -225,6 +226,7 @@ void TfrmMain::BuildMenus() {
   file->addSeparator();
   file->addAction(act("acFilePublish"));
   file->addAction(act("acFileExportMapToImage"));
+  AddOverlayDataCommands(*this, *file);
   file->addAction(act("acFileSharing"));
   file->addSeparator();
   file->addAction(act("acFileShowWizard"));
