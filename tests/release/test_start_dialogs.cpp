@@ -34,6 +34,7 @@ class TestStartDialogs : public QObject {
     QTest::newRow("12-bit JPEG") << Shared("jpeg_12bit.jpg");
     QTest::newRow("PNG whose chunk claims 1 GiB") << Shared("png_huge_chunk_length.png");
     QTest::newRow("GIF frame of 86 million pixels") << Shared("gif_huge_dimensions.gif");
+    QTest::newRow("JPEG cut short") << Shared("jpeg_truncated.jpg");
     QString notAPicture = m_root.path() + QStringLiteral("/notes, not a picture.png");
     QFile f(notAPicture);
     if (f.open(QIODevice::WriteOnly)) f.write("just some text\n");
