@@ -285,8 +285,17 @@ QWidget* TfrmStyleDialog::BuildFontPage() {
   cboFontFamily = Combo(page, QStringLiteral("cboFontFamily"), StyleFontFamilies(), true);
   cboFontFamily->setMinimumWidth(260);
   Row(form, QStringLiteral("lbFontFamily"), QStringLiteral("Font:"), cboFontFamily);
-  cboFontSize = Combo(page, QStringLiteral("cboFontSize"), StyleFontSizes(), true);
-  Row(form, QStringLiteral("lbFontSize"), QStringLiteral("Size:"), cboFontSize);
+  // The size is in pixels, said beside it as for the other sizes.
+  auto* sizeRow = new QWidget(page);
+  auto* sizeBox = new QHBoxLayout(sizeRow);
+  sizeBox->setContentsMargins(0, 0, 0, 0);
+  cboFontSize = Combo(sizeRow, QStringLiteral("cboFontSize"), StyleFontSizes(), true);
+  auto* sizePixels = new QLabel(QStringLiteral("pixels"), sizeRow);
+  sizePixels->setObjectName(QStringLiteral("lbFontSizePixels"));
+  sizeBox->addWidget(cboFontSize);
+  sizeBox->addWidget(sizePixels);
+  sizeBox->addStretch(1);
+  Row(form, QStringLiteral("lbFontSize"), QStringLiteral("Size:"), sizeRow, cboFontSize);
   colorFont = new TktColorButton(page);
   colorFont->setObjectName(QStringLiteral("colorFont"));
   Row(form, QStringLiteral("lbFontColor"), QStringLiteral("Color:"), colorFont);
