@@ -322,6 +322,9 @@ class TfrmMain : public QMainWindow {
   // Set while the side bar's selection is shown again unchanged: the page still has it selected
   // (a set call of the selected item keeps it selected), so no select call is sent.
   bool m_pageSelectionKept = false;
+  // Markers and labels have no select call of their own; the page is told when several of them
+  // are selected, and once more when that ends.
+  bool m_pageShowsSeveral = false;
   bool m_firstShown = false;
   bool m_closing = false;
 

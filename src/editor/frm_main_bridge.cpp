@@ -8,6 +8,7 @@
 #include "editor/frm_main.h"
 #include "editor/page_calls.h"
 #include "editor/page_message.h"
+#include "editor/page_selection.h"
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
 #include "shell/file_ops.h"
@@ -37,6 +38,7 @@ void TfrmMain::DispatchPageMessage(const TktPageMessage& m) {
     return;
   }
   const TktKindInfo* kind = KindByWord(m.object);
+  if (kind && PageSelection::Handle(*this, *kind, m)) return;
   if (!kind || !m.id) return;
   const qint32 id = *m.id;
   if (kind->kind == TktKind::MapLegend) {

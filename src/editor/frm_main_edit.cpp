@@ -169,12 +169,12 @@ QList<qint32> TfrmMain::SelectedIds(TktKind kind) const {
 
 void TfrmMain::ShowSelectionInPage(TktKind kind) {
   const TktKindInfo& info = KindInfo(kind);
-  if (!m_project || !m_editMode || m_currentTool != QLatin1String("edit") || !info.hasSelectCall ||
-      m_pageSelectionKept)
-    return;
+  if (!m_project || !m_editMode || m_currentTool != QLatin1String("edit") || m_pageSelectionKept) return;
   const QList<qint32> ids = SelectedIds(kind);
-  // One entry is shown by the list click; several are highlighted together.
-  if (ids.size() > 1) m_edits->SendScript(PageCalls::SelectItems(info, Doc::ProjectId(*m_project), ids));
+  // One entry is shown by the list click; several are highlighted together (and move together).
+  const bool tell = info.hasSelectCall ? ids.size() > 1 : ids.size() > 1 || m_pageShowsSeveral;
+  if (tell) m_edits->SendScript(PageCalls::SelectItems(info, Doc::ProjectId(*m_project), ids));
+  if (!info.hasSelectCall) m_pageShowsSeveral = ids.size() > 1;
 }
 
 void TfrmMain::acEditUndoExecute() {

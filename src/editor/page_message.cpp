@@ -22,8 +22,7 @@ std::optional<double> Real(const rapidjson::Value& object, const char* name) {
   return d;
 }
 
-std::optional<qint32> Integer(const rapidjson::Value& object, const char* name) {
-  const rapidjson::Value* v = Member(object, name);
+std::optional<qint32> IntegerValue(const rapidjson::Value* v) {
   if (!v) return std::nullopt;
   if (v->IsInt()) return v->GetInt();
   // Pages send numbers from script, where 5 and 5.0 are the same value.
@@ -35,10 +34,39 @@ std::optional<qint32> Integer(const rapidjson::Value& object, const char* name) 
   return std::nullopt;
 }
 
+std::optional<qint32> Integer(const rapidjson::Value& object, const char* name) {
+  return IntegerValue(Member(object, name));
+}
+
 std::optional<QString> Text(const rapidjson::Value& object, const char* name) {
   const rapidjson::Value* v = Member(object, name);
   if (!v || !v->IsString()) return std::nullopt;
   return QString::fromUtf8(v->GetString(), int(v->GetStringLength()));
+}
+
+std::optional<QList<qint32>> Integers(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* v = Member(object, name);
+  if (!v || !v->IsArray()) return std::nullopt;
+  QList<qint32> out;
+  for (const rapidjson::Value& element : v->GetArray()) {
+    const std::optional<qint32> n = IntegerValue(&element);
+    if (!n) return std::nullopt;
+    out << *n;
+  }
+  return out;
+}
+
+std::optional<QList<TktPagePlace>> Places(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* v = Member(object, name);
+  if (!v || !v->IsArray()) return std::nullopt;
+  QList<TktPagePlace> out;
+  for (const rapidjson::Value& element : v->GetArray()) {
+    if (!element.IsObject()) return std::nullopt;
+    const std::optional<qint32> id = Integer(element, "id");
+    if (!id) return std::nullopt;
+    out << TktPagePlace{*id, Real(element, "x"), Real(element, "y"), Text(element, "points")};
+  }
+  return out;
 }
 
 }  // namespace
@@ -61,5 +89,7 @@ std::optional<TktPageMessage> ParsePageMessage(const QString& text) {
   m.prezoom = Integer(doc, "prezoom");
   m.points = Text(doc, "points");
   m.url = Text(doc, "url");
+  m.ids = Integers(doc, "ids");
+  m.items = Places(doc, "items");
   return m;
 }

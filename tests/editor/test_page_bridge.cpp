@@ -2,6 +2,7 @@
 // and script calls back to the page.
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QUndoStack>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,7 +32,24 @@ class TestPageBridge : public QObject {
   void newEventForExistingIdReusesItem();
   void newOverlaysTakeTheTemplateStyle();
   void panelEditGoesThroughOneRoad();
+  void severalSelectedInTheMapReachTheList();
+  void moveOfSeveralIsOneStep();
+  void malformedMessagesOfSeveralDropped_data();
+  void malformedMessagesOfSeveralDropped();
 };
+
+namespace {
+// A window with rectangles 1, 2, 3 and marker 4 drawn in the page, rectangle 1 selected.
+void DrawSeveral(TktEditorFixture& f) {
+  f.OpenProject();
+  for (int id = 1; id <= 3; ++id)
+    f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"newmaprect","id":%1,"points":"%1,1 %1,2 2,2"})")
+                            .arg(id));
+  f.crm().SendConsole(QStringLiteral(R"({"object":"marker","event":"newmarker","id":4,"x":1,"y":2})"));
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"click","id":1})"));
+  f.crm().Scripts.clear();
+}
+}  // namespace
 
 void TestPageBridge::newRectangleRoundTrip() {
   TktEditorFixture f(true);
@@ -292,5 +310,106 @@ void TestPageBridge::panelEditGoesThroughOneRoad() {
   QCOMPARE(panel.cboCategory->currentText(), QStringLiteral("No Category"));
 }
 
+
+void TestPageBridge::severalSelectedInTheMapReachTheList() {
+  TktEditorFixture f(true);
+  DrawSeveral(f);
+  TfrmMain& w = *f.window;
+  const QString before = f.Map().Map.MapRects.FindById(3)->Points;
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"select","ids":[3,1]})"));
+  QCOMPARE(w.SelectedIds(TktKind::MapRect), (QList<qint32>{1, 3}));
+  // The last one is the one the panel shows.
+  QCOMPARE(TktSideBar::Tag(w.SideBar().List(TktKind::MapRect)->currentItem()).id, 1);
+  QCOMPARE(w.SideBar().OpenedBlock(), 6);
+  QCOMPARE(f.Map().Map.MapRects.FindById(3)->Points, before);
+  // Back to one, and to none.
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"select","ids":[2]})"));
+  QCOMPARE(w.SelectedIds(TktKind::MapRect), QList<qint32>{2});
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"select","ids":[]})"));
+  QVERIFY(w.SelectedIds(TktKind::MapRect).isEmpty());
+  QCOMPARE(w.SettingArea().Shown(), static_cast<QWidget*>(w.SettingArea().BlankPanel()));
+}
+
+void TestPageBridge::moveOfSeveralIsOneStep() {
+  TktEditorFixture f(true);
+  DrawSeveral(f);
+  TfrmMain& w = *f.window;
+  f.crm().SendConsole(QStringLiteral(R"({"object":"maprect","event":"select","ids":[1,2]})"));
+  const int steps = w.Edits().UndoStack().count();
+  f.crm().SendConsole(QStringLiteral(
+      R"({"object":"maprect","event":"poschange","items":[{"id":1,"points":"5,5 5,6 6,6"},{"id":2,"points":"7,7 7,8 8,8"}]})"));
+  QCOMPARE(f.Map().Map.MapRects.FindById(1)->Points, QStringLiteral("5,5 5,6 6,6"));
+  QCOMPARE(f.Map().Map.MapRects.FindById(2)->Points, QStringLiteral("7,7 7,8 8,8"));
+  QCOMPARE(f.Map().Map.MapRects.FindById(3)->Points, QStringLiteral("3,1 3,2 2,2"));
+  QCOMPARE(w.Edits().UndoStack().count(), steps + 1);
+  QCOMPARE(w.Edits().UndoLabel(), QStringLiteral("Move Rectangle"));
+  QCOMPARE(w.SelectedIds(TktKind::MapRect), (QList<qint32>{1, 2}));
+  // The page hears each moved item back once.
+  for (qint32 id : {1, 2}) {
+    const QString call = QStringLiteral("zorvocustom.setMapRects({\"usermap\":%1,\"maprect\":{%2}});")
+                             .arg(Doc::ProjectId(*w.Project()))
+                             .arg(Doc::EntryText(f.Map(), TktKind::MapRect, id));
+    QCOMPARE(f.crm().Scripts.count(call), 1);
+  }
+  w.acEditUndoExecute();
+  QCOMPARE(f.Map().Map.MapRects.FindById(1)->Points, QStringLiteral("1,1 1,2 2,2"));
+  QCOMPARE(f.Map().Map.MapRects.FindById(2)->Points, QStringLiteral("2,1 2,2 2,2"));
+  QCOMPARE(w.SelectedIds(TktKind::MapRect), (QList<qint32>{1, 2}));
+
+  // Markers move by their points.
+  f.crm().SendConsole(QStringLiteral(R"({"object":"marker","event":"poschange","items":[{"id":4,"x":9.5,"y":-3}]})"));
+  QCOMPARE(f.Map().Map.Markers.FindById(4)->X, 9.5);
+  QCOMPARE(f.Map().Map.Markers.FindById(4)->Y, -3.0);
+}
+
+// Each drops the whole message: nothing moves, nothing is selected anew, nothing is said.
+void TestPageBridge::malformedMessagesOfSeveralDropped_data() {
+  QTest::addColumn<QString>("message");
+  QTest::newRow("select-ids-not-an-array") << R"({"object":"maprect","event":"select","ids":2})";
+  QTest::newRow("select-id-as-text") << R"({"object":"maprect","event":"select","ids":[2,"3"]})";
+  QTest::newRow("select-id-fraction") << R"({"object":"maprect","event":"select","ids":[2,3.5]})";
+  QTest::newRow("select-unknown-id") << R"({"object":"maprect","event":"select","ids":[2,99]})";
+  QTest::newRow("select-id-of-another-kind") << R"({"object":"maprect","event":"select","ids":[4]})";
+  QTest::newRow("select-repeated-id") << R"({"object":"maprect","event":"select","ids":[2,2]})";
+  QTest::newRow("select-without-ids") << R"({"object":"maprect","event":"select"})";
+  QTest::newRow("select-legends") << R"({"object":"maplegend","event":"select","ids":[1]})";
+  QTest::newRow("move-items-not-an-array") << R"({"object":"maprect","event":"poschange","items":{"id":2}})";
+  QTest::newRow("move-empty") << R"({"object":"maprect","event":"poschange","items":[]})";
+  QTest::newRow("move-item-not-an-object") << R"({"object":"maprect","event":"poschange","items":[2]})";
+  QTest::newRow("move-item-without-id") << R"({"object":"maprect","event":"poschange","items":[{"points":"1,1"}]})";
+  QTest::newRow("move-unknown-id")
+      << R"({"object":"maprect","event":"poschange","items":[{"id":2,"points":"9,9"},{"id":99,"points":"9,9"}]})";
+  QTest::newRow("move-repeated-id")
+      << R"({"object":"maprect","event":"poschange","items":[{"id":2,"points":"9,9"},{"id":2,"points":"8,8"}]})";
+  QTest::newRow("move-shape-without-points")
+      << R"({"object":"maprect","event":"poschange","items":[{"id":2,"points":"9,9"},{"id":3,"x":1,"y":1}]})";
+  QTest::newRow("move-marker-without-y") << R"({"object":"marker","event":"poschange","items":[{"id":4,"x":1}]})";
+  QTest::newRow("move-marker-position-as-text")
+      << R"({"object":"marker","event":"poschange","items":[{"id":4,"x":"1","y":2}]})";
+  QTest::newRow("move-marker-infinite") << R"({"object":"marker","event":"poschange","items":[{"id":4,"x":1e999,"y":2}]})";
+}
+
+void TestPageBridge::malformedMessagesOfSeveralDropped() {
+  QFETCH(QString, message);
+  TktEditorFixture f(true);
+  DrawSeveral(f);
+  TfrmMain& w = *f.window;
+  QString before;
+  for (const TktKindInfo& k : OverlayKinds())
+    for (qint32 id = 1; id <= 4; ++id)
+      if (Doc::Exists(f.Map(), k.kind, id)) before += Doc::EntryText(f.Map(), k.kind, id);
+  const int steps = w.Edits().UndoStack().count();
+  f.crm().SendConsole(message);
+  QString after;
+  for (const TktKindInfo& k : OverlayKinds())
+    for (qint32 id = 1; id <= 4; ++id)
+      if (Doc::Exists(f.Map(), k.kind, id)) after += Doc::EntryText(f.Map(), k.kind, id);
+  QCOMPARE(after, before);
+  QCOMPARE(w.Edits().UndoStack().count(), steps);
+  QCOMPARE(w.SelectedIds(TktKind::MapRect), QList<qint32>{1});
+  QCOMPARE(w.SideBar().OpenedBlock(), 6);
+  QVERIFY(f.crm().Scripts.isEmpty());
+  QVERIFY(f.prompts.informed.isEmpty());
+}
 QTEST_MAIN(TestPageBridge)
 #include "test_page_bridge.moc"

@@ -4,7 +4,7 @@ const L = window.L;
 
 const MIN_MOVE_PX = 3;
 
-function shift(latlngs, dy, dx) {
+export function shift(latlngs, dy, dx) {
   return latlngs.map((p) => (Array.isArray(p) ? shift(p, dy, dx) : L.latLng(p.lat + dy, p.lng + dx)));
 }
 
