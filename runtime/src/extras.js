@@ -1,7 +1,11 @@
-import { bool, obj } from './values.js';
+import { bool, obj, text } from './values.js';
 
-// Parts of the page runtime that only some maps use, each a script of its own beside the core,
-// fetched once the first map that wants it is drawn.
+// What a map offers its visitors beyond the picture and its overlays (search box, full-screen
+// button, addresses of overlays, the manners of an embedded map) lives in a script of its own
+// beside the core, zorvocustomvisitor.js, fetched once the first map that uses one of them is
+// drawn. Pages that use none of them download nothing more.
+
+export const VISITOR_SCRIPT = 'zorvocustomvisitor.js';
 
 function scriptBase() {
   const s = typeof document !== 'undefined' ? document.currentScript : null;
@@ -13,35 +17,51 @@ const factories = {};
 const loading = {};
 
 export function registerExtras(named) {
-  for (const [name, factory] of Object.entries(named || {})) {
+  for (const [name, factory] of Object.entries(obj(named))) {
     if (typeof factory === 'function') factories[name] = factory;
   }
 }
 
-export function loadExtra(name, file) {
-  if (factories[name]) return Promise.resolve(factories[name]);
-  if (!loading[name]) {
-    loading[name] = new Promise((resolve, reject) => {
+// Resolves to the registered factories once `file` has run.
+export function loadExtras(file) {
+  if (!loading[file]) {
+    loading[file] = new Promise((resolve, reject) => {
       const s = document.createElement('script');
       s.src = coreBase + file;
-      s.onload = () => (factories[name] ? resolve(factories[name]) : reject(new Error(`${file} registered nothing`)));
+      s.onload = () => resolve(factories);
       s.onerror = () => {
-        loading[name] = null;
+        loading[file] = null;
         reject(new Error(`${file} missing`));
       };
       (document.head || document.documentElement).appendChild(s);
     });
   }
-  return loading[name];
+  return loading[file];
 }
 
-// The search box and the full-screen button live in zorvocustomvisitor.js.
-export const VISITOR_SCRIPT = 'zorvocustomvisitor.js';
-
-export function searchWanted(zoomSetting) {
-  return bool(obj(zoomSetting).search, false);
+export function inFrame() {
+  try {
+    return window.self !== window.top;
+  } catch (e) {
+    return true;
+  }
 }
 
-export function fullscreenWanted(zoomSetting) {
-  return bool(obj(zoomSetting).fullscreen, false);
+// An address of the map's own form ("#marker-12", "#view=3/1/2") in the page's fragment or in
+// the start the embedding page gave the map.
+const ADDRESS = /(?:^|[#&])(?:(?:marker|maplabel|mappath|mappoly|maprect|mapcurve|mapcircle)-\d|view=)/;
+export function addressGiven(host) {
+  return ADDRESS.test(window.location.hash) || ADDRESS.test(text(host.dataset.start));
+}
+
+// Which visitor features a map uses: each its own member of the zoom setting; addresses also
+// whenever the page was opened with one, the embedded manners whenever the map is in a frame.
+export function visitorFeatures(zoomSetting, host) {
+  const zs = obj(zoomSetting);
+  return {
+    links: bool(zs.links, false) || addressGiven(host),
+    gestures: bool(zs.embedded, false) || inFrame(),
+    search: bool(zs.search, false),
+    fullscreen: bool(zs.fullscreen, false),
+  };
 }

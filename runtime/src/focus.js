@@ -1,13 +1,18 @@
-import L from './leaflet.js';
 import { int, obj, text } from './values.js';
 import { KIND } from './kinds.js';
-import { overlayName, readableSymbol } from './access.js';
 import { languageOf } from './texts.js';
 
 // Bringing one overlay to the visitor: its category shown, the map moved so that it is in view
 // (zoomed in far enough to leave any cluster), the overlay marked, its infobox opened and the
 // keyboard focus put on it. Search results, addresses with an overlay in them and the back and
-// forward buttons all go through here, so they behave alike.
+// forward buttons all go through here, so they behave alike. Part of zorvocustomvisitor.js: what
+// it needs of the core (how an overlay is named) comes through setCoreParts.
+
+let parts = { overlayName: () => '', readableSymbol: (bg, symbol) => symbol };
+export function setCoreParts(p) {
+  parts = { ...parts, ...obj(p) };
+}
+const overlayName = (item) => parts.overlayName(item);
 
 // Overlays a visitor can be taken to: every kind but the legends, which sit beside the map.
 export function* overlayEntries(um) {
@@ -73,7 +78,7 @@ export async function bringIntoView(um, entry, { animate = true } = {}) {
   if (!map || !layer) return;
   const anim = animate && !reducedMotion();
   const homeZoom = um.initialView ? um.initialView.home.zoom : map.getZoom();
-  const pad = L.point(48, 48);
+  const pad = [48, 48];
   if (layer.getLatLng && !layer.getBounds) {
     const ll = layer.getLatLng();
     let zoom = Math.min(map.getMaxZoom(), Math.max(map.getZoom(), homeZoom));
@@ -127,16 +132,17 @@ export async function openOverlay(um, entry, { animate = true, focus = true, his
   return true;
 }
 
-// What the search box and the full-screen button (a script of their own, see extras.js) use of
-// the core.
-export const searchCore = {
-  overlayEntries,
-  hidingCategory,
-  categoryName,
-  showCategory,
-  openOverlay,
-  overlayName,
-  languageOf,
-  readableSymbol,
-  hasInfobox: (kind) => !!(KIND[kind] && KIND[kind].links),
-};
+// What the search box and the full-screen button use.
+export function visitorCore() {
+  return {
+    overlayEntries,
+    hidingCategory,
+    categoryName,
+    showCategory,
+    openOverlay,
+    overlayName,
+    languageOf,
+    readableSymbol: (bg, symbol) => parts.readableSymbol(bg, symbol),
+    hasInfobox: (kind) => !!(KIND[kind] && KIND[kind].links),
+  };
+}

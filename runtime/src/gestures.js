@@ -1,23 +1,10 @@
-import { bool, obj } from './values.js';
 import { textsFor } from './texts.js';
 
-// A map inside another page (in a frame, or by the map's "embedded" setting) leaves the page's
-// scrolling alone: the mouse wheel zooms only with Ctrl (or ⌘), one finger scrolls the page and
+// A map inside another page (in a frame, or by the map's "embedded" setting, see extras.js)
+// leaves the page's scrolling alone: the mouse wheel zooms only with Ctrl (or ⌘), one finger scrolls the page and
 // two fingers move and zoom the map. A short hint on the map says so when the visitor tries.
 
 const HINT_MS = 1600;
-
-export function inFrame() {
-  try {
-    return window.self !== window.top;
-  } catch (e) {
-    return true;
-  }
-}
-
-export function embeddedWanted(zoomSetting) {
-  return inFrame() || bool(obj(zoomSetting).embedded, false);
-}
 
 const isMac = () => /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent || '');
 

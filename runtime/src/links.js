@@ -1,4 +1,3 @@
-import L from './leaflet.js';
 import { bool, obj, text, fmt } from './values.js';
 import { KIND } from './kinds.js';
 import {
@@ -102,7 +101,7 @@ export class Links {
     if (f.view) {
       const map = um.map;
       const zoom = Math.max(map.getMinZoom(), Math.min(map.getMaxZoom(), f.view.zoom));
-      map.setView(L.latLng(f.view.y, f.view.x), zoom, { animate: false });
+      map.setView([f.view.y, f.view.x], zoom, { animate: false });
     }
     if (!f.kind) return true;
     const entry = findEntry(um, f.kind, f.id);

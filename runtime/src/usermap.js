@@ -12,19 +12,14 @@ import {
 import { Infobox } from './infobox.js';
 import { post, isHosted } from './bridge.js';
 import {
-  createSkipLink, firstControl, followFocus, closeOnEscape, overlayName,
+  createSkipLink, firstControl, followFocus, closeOnEscape, overlayName, readableSymbol,
 } from './access.js';
 import {
   measureHost, responsiveBox, watchResponsive, foldButton, placeFolded, createStrip, watchTouchFit,
 } from './responsive.js';
 import { showFailure } from './failure.js';
 import { Clusters, clusteringWanted } from './cluster.js';
-import {
-  loadExtra, searchWanted, fullscreenWanted, VISITOR_SCRIPT,
-} from './extras.js';
-import { searchCore } from './focus.js';
-import { Links } from './links.js';
-import { Gestures, embeddedWanted } from './gestures.js';
+import { loadExtras, visitorFeatures, addressGiven, VISITOR_SCRIPT } from './extras.js';
 
 // Schemes a link may take the visitor to; everything else (javascript:, data:, ...) is dropped.
 const LINK_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
@@ -236,32 +231,47 @@ export class UserMap {
     if (!src) this.markReady();
   }
 
-  // Search, addresses into the map, full screen and the manners of an embedded map: each its
-  // own setting of the zoom setting, none of them on the export page's picture.
+  // Search, addresses into the map, full screen and the manners of an embedded map (extras.js):
+  // none of them on the export page's picture.
   addVisitorFeatures(zs) {
     this.dropVisitorFeatures();
     if (this.exportPage) return;
-    const serial = (this.featureSerial || 0) + 1;
-    this.featureSerial = serial;
-    // Search box first, then the full-screen button below the zoom buttons, whichever loads first.
-    for (const [name, wanted] of [['search', searchWanted(zs)], ['fullscreen', fullscreenWanted(zs)]]) {
-      if (!wanted) continue;
-      loadExtra(name, VISITOR_SCRIPT).then((make) => {
-        if (!this.destroyed && this.featureSerial === serial) this[name] = make(this, this.anchors.slot(1), searchCore);
+    const serial = this.featureSerial;
+    const wanted = visitorFeatures(zs, this.host);
+    const start = () => {
+      loadExtras(VISITOR_SCRIPT).then((made) => {
+        if (this.destroyed || this.featureSerial !== serial) return;
+        // Search box first, then the full-screen button below the zoom buttons.
+        for (const name of ['links', 'gestures', 'search', 'fullscreen']) {
+          if (wanted[name] && !this[name] && made[name]) this[name] = made[name](this, this.anchors.slot(1), { overlayName, readableSymbol });
+        }
+        if (this.links && !this.linksStarted) {
+          this.linksStarted = true;
+          this.links.start();
+        }
       }, () => {});
+    };
+    if (Object.values(wanted).some(Boolean)) start();
+    // An address typed or followed later still opens its overlay.
+    if (!wanted.links) {
+      this.onLaterAddress = () => {
+        if (!addressGiven(this.host) || this.links) return;
+        wanted.links = true;
+        start();
+      };
+      window.addEventListener('hashchange', this.onLaterAddress);
     }
-    if (embeddedWanted(zs)) this.gestures = new Gestures(this);
-    this.links = new Links(this);
-    this.links.start();
   }
 
   dropVisitorFeatures() {
     this.featureSerial = (this.featureSerial || 0) + 1;
-    for (const key of ['search', 'fullscreen', 'links']) {
-      if (this[key]) this[key].destroy();
+    for (const key of ['search', 'fullscreen', 'links', 'gestures']) {
+      if (this[key] && this[key].destroy) this[key].destroy();
       this[key] = null;
     }
-    this.gestures = null;
+    this.linksStarted = false;
+    if (this.onLaterAddress) window.removeEventListener('hashchange', this.onLaterAddress);
+    this.onLaterAddress = null;
   }
 
   measurePicture(url) {

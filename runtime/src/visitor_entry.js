@@ -1,9 +1,13 @@
 import { MapSearch } from './search.js';
 import { FullScreen } from './fullscreen.js';
+import { Links } from './links.js';
+import { Gestures } from './gestures.js';
+import { setCoreParts, visitorCore } from './focus.js';
 
-// zorvocustomvisitor.js: the search box and the full-screen button, fetched by the core only
-// for maps that have one of them, so that other pages do not download them. Their styles travel
-// inside.
+// zorvocustomvisitor.js: the search box, the full-screen button, addresses of overlays and the
+// manners of an embedded map, fetched by the core only for maps that use one of them (see
+// extras.js). Each factory gets the map, the place for its controls and the parts of the core
+// it needs (how an overlay is named, a readable symbol colour). The styles travel inside.
 function injectStyle() {
   if (document.getElementById('zorvocustom-visitor-style')) return;
   const style = document.createElement('style');
@@ -12,15 +16,23 @@ function injectStyle() {
   (document.head || document.documentElement).appendChild(style);
 }
 
+function prepare(parts) {
+  injectStyle();
+  setCoreParts(parts);
+  return visitorCore();
+}
+
 if (window.zorvocustom && window.zorvocustom.registerExtras) {
   window.zorvocustom.registerExtras({
-    search: (um, slot, core) => {
-      injectStyle();
-      return new MapSearch(um, slot, core);
+    links: (um, slot, parts) => {
+      prepare(parts);
+      return new Links(um);
     },
-    fullscreen: (um, slot, core) => {
-      injectStyle();
-      return new FullScreen(um, slot, core);
+    gestures: (um, slot, parts) => {
+      prepare(parts);
+      return new Gestures(um);
     },
+    search: (um, slot, parts) => new MapSearch(um, slot, prepare(parts)),
+    fullscreen: (um, slot, parts) => new FullScreen(um, slot, prepare(parts)),
   });
 }

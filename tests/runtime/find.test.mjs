@@ -351,6 +351,7 @@ test('an address with a view opens the map there; with a shape its infobox opens
   const doc = bigDoc();
   const s = site(doc);
   const v = await openMap(browser, `${s.url()}#view=3/10.5/-20.25`);
+  await v.page.waitForFunction(() => window.zorvocustom.getMap().map.getZoom() === 3);
   const view = await v.page.evaluate(() => {
     const m = window.zorvocustom.getMap().map;
     return [m.getZoom(), +m.getCenter().lat.toFixed(2), +m.getCenter().lng.toFixed(2)];
@@ -509,6 +510,8 @@ async function openHost(url) {
 test('embedded in a frame: the wheel without Ctrl scrolls the host page and does not zoom; with Ctrl it zooms', async () => {
   const s = site(bigDoc({ fullscreen: null, search: null }));
   const { page, context, frame } = await openHost(hostPage(s));
+  // The manners come with the visitor script, fetched once the map is drawn.
+  await frame.waitForSelector('.zc-gesture-hint', { state: 'attached' });
   const zoom = () => frame.evaluate(() => window.zorvocustom.getMap().map.getZoom());
   await page.mouse.move(450, 300);
   await page.mouse.wheel(0, 400);
@@ -534,6 +537,7 @@ test('embedded in a frame: the wheel without Ctrl scrolls the host page and does
 test('embedded: one finger scrolls the page (the map is not dragged by touch), a mouse still drags it', async () => {
   const s = site(bigDoc({ fullscreen: null, search: null, embedded: true }));
   const v = await openMap(browser, s.url());
+  await v.page.waitForSelector('.zc-gesture-hint', { state: 'attached' });
   const state = () => v.page.evaluate(() => {
     const m = window.zorvocustom.getMap();
     return { drag: m.map.dragging.enabled(), touchAction: getComputedStyle(m.mapEl).touchAction };
@@ -574,7 +578,7 @@ test('full screen in a frame without permission fills the frame instead', async 
   assert.ok(page);
 });
 
-test('maps without the settings show no search box, no full-screen button and fetch no extra script', async () => {
+test('maps without the settings show no search box, no full-screen button and fetch no extra script until an address needs it', async () => {
   const s = site(sampleDoc());
   const v = await openMap(browser, s.url());
   await v.page.evaluate(() => new Promise((r) => setTimeout(r, 100)));
@@ -584,6 +588,11 @@ test('maps without the settings show no search box, no full-screen button and fe
     scripts: [...document.scripts].map((x) => x.src.split('/').pop()).filter((n) => n.includes('visitor')),
   }));
   assert.deepEqual(st, { search: false, full: false, scripts: [] });
+  // An address followed later fetches what opens it.
+  await v.page.evaluate(() => { window.location.hash = '#mappath-4'; });
+  await v.page.waitForFunction(() => !document.querySelector('.zc-infobox').hidden);
+  assert.match(await v.page.evaluate(() => document.querySelector('.zc-infobox').textContent), /Route info/);
+  assert.deepEqual(v.errors, []);
   await v.context.close();
 });
 
