@@ -97,6 +97,13 @@ TfrmMarkerIcon::~TfrmMarkerIcon() = default;
 
 int TfrmMarkerIcon::CategoryIndex() const { return listCategory->currentRow(); }
 
+// The first page was written before the window had its size; once laid out, the page is
+// written again at the browser's real width, as every later page is.
+void TfrmMarkerIcon::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (m_crm->Widget()->width() != m_pageWidth) ShowCategory(listCategory->currentRow());
+}
+
 void TfrmMarkerIcon::listCategoryClick(int row) { ShowCategory(row); }
 
 void TfrmMarkerIcon::ShowCategory(int row) {
@@ -105,6 +112,7 @@ void TfrmMarkerIcon::ShowCategory(int row) {
   m_shown = IconNamesForRow(row, m_catalogue, folders.PreviewIconFolder, m_settings.RecentlyUsedIcon.Items.Items());
   const QString page = folders.UserDataFolder + QStringLiteral("markerlist.htm");
   const int width = qMax(m_crm->Widget()->width(), m_crm->Widget()->minimumWidth());
+  m_pageWidth = m_crm->Widget()->width();
   // Without its template the page stays as it is.
   if (!WriteMarkerListPage(folders.SystemFolder + QStringLiteral("markerlist.txt"), page, width, m_shown,
                            folders.PreviewIconFolder))

@@ -43,8 +43,12 @@ class TfrmMarkerIcon : public QDialog {
   QPushButton* bbImportIcons = nullptr;
   QPushButton* bbClose = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void ShowCategory(int row);
+  int m_pageWidth = 0;  // the browser's width the shown page was written for
 
   const TktAppSetting& m_settings;
   const TktIconCategoryList& m_catalogue;

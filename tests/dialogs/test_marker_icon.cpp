@@ -65,6 +65,20 @@ struct Fixture {
 class TestMarkerIcon : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  // The first page is as wide as the browser once the window is shown, like every later page.
+  void firstPageTakesTheShownWidth() {
+    Fixture f;
+    auto d = f.Make(-1);
+    d->resize(900, 500);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    const int width = d->Browser().Widget()->width();
+    QVERIFY(width > 200);
+    QVERIFY2(f.PageText().contains(QStringLiteral("width: %1px;").arg(width - 10)), qPrintable(f.PageText().left(400)));
+    d->listCategory->setCurrentRow(0);
+    QVERIFY(f.PageText().contains(QStringLiteral("width: %1px;").arg(width - 10)));
+  }
+
   void categoriesAndTheirIcons_data() {
     QTest::addColumn<int>("remembered");
     QTest::addColumn<int>("opens");
