@@ -8,10 +8,13 @@ import { languageOf } from './texts.js';
 // forward buttons all go through here, so they behave alike. Part of zorvocustomvisitor.js: what
 // it needs of the core (how an overlay is named) comes through setCoreParts.
 
-let parts = { overlayName: () => '', readableSymbol: (bg, symbol) => symbol };
+let parts = { overlayName: () => '', readableSymbol: (bg, symbol) => symbol, isHosted: () => false };
 export function setCoreParts(p) {
   parts = { ...parts, ...obj(p) };
 }
+
+// Whether the page is the editor's (which has no history of its own to write).
+export const inEditor = () => parts.isHosted();
 const overlayName = (item) => parts.overlayName(item);
 
 // Overlays a visitor can be taken to: every kind but the legends, which sit beside the map.

@@ -1,7 +1,7 @@
 import { bool, obj, text, fmt } from './values.js';
 import { KIND } from './kinds.js';
 import {
-  findEntry, openOverlay, hidingCategory, showCategory,
+  findEntry, openOverlay, hidingCategory, showCategory, inEditor,
 } from './focus.js';
 import { textsFor } from './texts.js';
 
@@ -115,7 +115,8 @@ export class Links {
 
   // The visitor opened an overlay: one step of history, unless the address names it already.
   opened(entry) {
-    if (!this.history) return;
+    // The editor's page keeps its address: the editor shows the page, it is not a visit.
+    if (!this.history || inEditor()) return;
     const fragment = overlayFragment(entry);
     if (parseFragment(window.location.hash).kind === entry.kind && parseFragment(window.location.hash).id === entry.id) return;
     try {
@@ -131,7 +132,7 @@ export class Links {
 
   // The "copy link" control for an overlay's infobox, or null without the setting.
   copyControl(entry) {
-    if (!this.history) return null;
+    if (!this.history || inEditor()) return null;
     const t = textsFor(this.um.host);
     const wrap = document.createElement('span');
     wrap.className = 'zc-copy-link';

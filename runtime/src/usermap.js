@@ -243,7 +243,7 @@ export class UserMap {
         if (this.destroyed || this.featureSerial !== serial) return;
         // Search box first, then the full-screen button below the zoom buttons.
         for (const name of ['links', 'gestures', 'search', 'fullscreen']) {
-          if (wanted[name] && !this[name] && made[name]) this[name] = made[name](this, this.anchors.slot(1), { overlayName, readableSymbol });
+          if (wanted[name] && !this[name] && made[name]) this[name] = made[name](this, this.anchors.slot(1), { overlayName, readableSymbol, isHosted });
         }
         if (this.links && !this.linksStarted) {
           this.linksStarted = true;

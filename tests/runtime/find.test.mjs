@@ -636,3 +636,37 @@ test('the published world map: search it, open a country by its address, go back
     fs.rmSync(target, { recursive: true, force: true });
   }
 });
+
+test('a search result inside a cluster badge: the map zooms in until it stands alone, then opens it', async () => {
+  const doc = bigDoc();
+  doc.map.zoom_setting.cluster = true;
+  const s = site(doc);
+  const v = await openMap(browser, s.url(), { viewport: { width: 1000, height: 600 } });
+  const input = await searchBox(v.page);
+  assert.equal(await v.page.evaluate(() => window.zorvocustom.getMap().entries.marker.get(403).clustered), true, 'starts in a badge');
+  await input.fill('acme tools');
+  await v.page.keyboard.press('Enter');
+  await v.page.waitForFunction(() => !document.querySelector('.zc-infobox').hidden);
+  await settled(v.page);
+  const st = await openState(v.page);
+  assert.equal(st.owner, 'marker-403');
+  assert.equal(st.inView, true);
+  assert.equal(await v.page.evaluate(() => window.zorvocustom.getMap().entries.marker.get(403).clustered), false);
+  await v.context.close();
+});
+
+test('in the editor\'s page (hosted) an opened overlay writes no history and offers no copy button', async () => {
+  const s = site(bigDoc());
+  const v = await openMap(browser, s.url());
+  await searchBox(v.page);
+  await v.page.evaluate(() => window.zorvocustom.setMode({ usermap: 43210987, mode: 'normal' }));
+  const length = await v.page.evaluate(() => window.history.length);
+  await v.page.evaluate(() => {
+    const m = window.zorvocustom.getMap();
+    m.activate(m.entries.marker.get(301), { x: 100, y: 100 }, false);
+  });
+  assert.equal(await v.page.evaluate(() => window.history.length), length);
+  assert.equal(await v.page.evaluate(() => window.location.hash), '');
+  assert.equal(await v.page.evaluate(() => document.querySelector('.zc-copy-button')), null);
+  await v.context.close();
+});
