@@ -7,7 +7,10 @@
 //   bench_share_load [shares=200] [files=50] [rounds=5]
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,9 +58,18 @@ httplib::Result Post(httplib::Client& client, const std::string& id, const std::
   return client.Post("/_api/upload/", httplib::Headers{{"X-Upload-Secret", secret}}, items);
 }
 
+// A port free at this moment, for the peer server.
 int FreePort() {
-  httplib::Server probe;
-  const int port = probe.bind_to_any_port("127.0.0.1");
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
   return port;
 }
 
@@ -209,6 +221,8 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 100; ++i) {
       httplib::Client probe("127.0.0.1", pyPort);
+      probe.set_connection_timeout(std::chrono::seconds(2));
+      probe.set_read_timeout(std::chrono::seconds(2));
       if (auto res = probe.Get("/zorvocustom.html"); res && res->status == 200) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
