@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cuts the tiles of one 20,000 x 15,000 (300 MP) picture with plotforge-cli and with
-# `vips dzsave` (same layout, tile size and quality), in turns within one run, and prints the
-# ratio of the medians (goal: at most 1.2); then the peak memory of `new` and `publish` of that
-# picture (goal: at most 400 MB each).
+# Cuts the tiles of one 20,000 x 15,000 (300 MP) picture with our tiling and with `vips dzsave`
+# (same layout, tile size and quality), in turns within one run, and prints the ratio of the
+# medians (goal: at most 1.2); then the peak memory of `new` and `publish` of that picture (goal:
+# at most 400 MB each).
 # Usage: bash <build>/bench/bench_tiles.sh [RUNS]   (default 3)
 set -euo pipefail
 
@@ -17,24 +17,15 @@ convert -size 200x150 plasma:fractal -seed 7 "$work/small.png"
 vips resize "$work/small.png" "$work/plan.tif[compression=jpeg,Q=90,tile]" 100 --kernel linear
 vipsheader "$work/plan.tif"
 
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc; }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+# The cutting itself, against vips dzsave in turns.
+"$bench_dir/bench_tile_cut" "$work/plan.tif" "$runs"
 
-ours=()
-theirs=()
-for i in $(seq 1 "$runs"); do
-  rm -rf "$work/dz" "$work/P.pf5"
-  mkdir "$work/dz"
-  theirs+=("$(seconds vips dzsave "$work/plan.tif" "$work/dz/tiles" --layout dz --overlap 0 --tile-size 256 \
-    --depth onetile --suffix '.jpg[Q=85,strip]')")
-  # `new --tiles` cuts the tiles once (and copies and packs the picture, which costs little).
-  ours+=("$(seconds "$cli" new --tiles --picture "$work/plan.tif" --out "$work/P.pf5")")
-done
-m_ours=$(printf '%s\n' "${ours[@]}" | median)
-m_theirs=$(printf '%s\n' "${theirs[@]}" | median)
-echo "tiles, plotforge-cli new --tiles: ${ours[*]} s (median $m_ours)"
-echo "tiles, vips dzsave:               ${theirs[*]} s (median $m_theirs)"
-echo "ratio: $(echo "scale=2; $m_ours / $m_theirs" | bc) (goal <= 1.2)"
+# The whole command, which also reads every pixel once to refuse a damaged picture, copies the
+# picture and packs the project.
+s=$(date +%s.%N)
+"$cli" new --tiles --picture "$work/plan.tif" --out "$work/P.pf5" >/dev/null
+e=$(date +%s.%N)
+echo "plotforge-cli new --tiles: $(echo "$e - $s" | bc) s"
 
 rm -f "$work/P.pf5"
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }

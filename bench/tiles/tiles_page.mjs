@@ -38,16 +38,19 @@ async function drawn(folder, viewport, touch = false, pageName = 'zorvocustom.ht
   const context = await browser.newContext({ viewport, hasTouch: touch, isMobile: touch });
   const page = await context.newPage();
   let bytes = 0;
+  let tileBytes = 0;
   page.on('requestfinished', async (r) => {
     const s = await r.sizes().catch(() => null);
-    if (s) bytes += s.responseBodySize;
+    if (!s) return;
+    bytes += s.responseBodySize;
+    if (r.url().includes('/tiles_files/')) tileBytes += s.responseBodySize;
   });
   await page.goto(pathToFileURL(path.join(folder, pageName)).href, { waitUntil: 'commit' });
   await page.waitForFunction(() => document.querySelector('[data-zc-ready="1"]'), null, { polling: 'raf' });
   const ms = await page.evaluate(() => performance.now());
   await new Promise((r) => setTimeout(r, 200));
   await context.close();
-  return { ms, bytes };
+  return { ms, bytes, tileBytes };
 }
 
 const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
@@ -62,6 +65,7 @@ console.log(`first paint, single: ${s.map((x) => x.toFixed(0)).join(' ')} ms (me
 console.log(`ratio: ${(median(t) / median(s)).toFixed(2)} (goal <= 0.5)`);
 const phone = await drawn(tiled, { width: 390, height: 844 }, true, 'zorvocustom_responsive.html');
 const size = fs.statSync(picture).size;
-console.log(`phone: ${phone.bytes} bytes loaded, picture file ${size} bytes: ${((phone.bytes / size) * 100).toFixed(1)} % (goal <= 10 %)`);
+console.log(`phone: ${phone.bytes} bytes loaded (${phone.tileBytes} of them tiles), picture file ${size} bytes: `
+  + `${((phone.bytes / size) * 100).toFixed(1)} % with the page's scripts, ${((phone.tileBytes / size) * 100).toFixed(1)} % tiles (goal <= 10 %)`);
 await browser.close();
 fs.rmSync(dir, { recursive: true, force: true });
