@@ -88,7 +88,8 @@ void TestPublishWindow::publishShowsResultDialogOnTheChosenFolder() {
   QVERIFY(f.prompts.informed.isEmpty());
   QVERIFY(QFileInfo(target + QStringLiteral("zorvocustom.html")).isFile());
   QVERIFY(!QFileInfo::exists(target + QStringLiteral("zorvocustom_left.html")));
-  QVERIFY(Doc::Modified(*f.window->Project()));
+  // Publishing changes nothing the user saves.
+  QVERIFY(!Doc::Modified(*f.window->Project()));
   QVERIFY(f.window->isEnabled());
 }
 
@@ -172,7 +173,7 @@ void TestPublishWindow::failedPublishSaysSoWithoutDialog() {
   f.window->acFilePublishExecute();
   QVERIFY(log.names.isEmpty());
   QCOMPARE(f.prompts.informed, QStringList{QStringLiteral("Unable to publish map!")});
-  QVERIFY(Doc::Modified(*f.window->Project()));
+  QVERIFY(!Doc::Modified(*f.window->Project()));  // nothing the user saves was changed
   QVERIFY(ReadBytes(Folders().PreviewFolder + DataFileName(Doc::ProjectId(*f.window->Project())))
               .contains("\"editing\""));
 }
