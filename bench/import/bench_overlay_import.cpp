@@ -70,24 +70,32 @@ int main(int argc, char** argv) {
       "  n=sum(1 for _ in csv.reader(f))\n"
       "print(time.process_time()-t, n)\n";
 
-  std::vector<double> ours, peer, pythonTimes, writeTimes;
+  std::vector<double> ours, peer, pythonTimes, writeTimes, readTimes, planTimes, applyTimes, writeOwn;
   for (int round = 0; round < rounds; ++round) {
     // Ours: the whole import, file to data file.
     const double t0 = CpuSeconds();
     QFile f(csvPath);
     if (!f.open(QIODevice::ReadOnly)) return 1;
     const TktImportTable table = ReadImportTable(f.readAll());
+    const double tRead = CpuSeconds();
     const TktImportMapping mapping = GuessImportMapping(table);
     TktUserMap map = empty;
     const TktImportPlan plan = PlanImport(table, mapping, map, {});
+    const double tPlan = CpuSeconds();
     const TktImportOutcome outcome = ApplyImport(plan, mapping, map);
+    const double tApply = CpuSeconds();
+    readTimes.push_back(tRead - t0);
+    planTimes.push_back(tPlan - tRead);
+    applyTimes.push_back(tApply - tPlan);
+    const std::string text = DataText(map);
     QFile out(dataPath);
     if (!out.open(QIODevice::WriteOnly)) return 1;
     out.write("zorvocustom.initUserMap(");
-    out.write(QByteArray::fromStdString(DataText(map)));
+    out.write(QByteArray::fromStdString(text));
     out.write(");");
     out.close();
     const double t1 = CpuSeconds();
+    writeOwn.push_back(t1 - tApply);
     if (outcome.added != rows || !plan.errors.isEmpty()) {
       std::fprintf(stderr, "import failed: %d added, %lld errors\n", outcome.added, (long long)plan.errors.size());
       return 1;
@@ -117,6 +125,8 @@ int main(int argc, char** argv) {
   const double o = Median(ours), q = Median(peer);
   std::printf("rows: %d, rounds: %d (medians of CPU seconds)\n", rows, rounds);
   std::printf("import (read, map, check, apply, write data file): %.3f s\n", o);
+  std::printf("  of which read %.3f s, check %.3f s, apply %.3f s, write %.3f s\n", Median(readTimes),
+              Median(planTimes), Median(applyTimes), Median(writeOwn));
   std::printf("peer: python csv %.3f s + data file writer %.3f s = %.3f s\n", Median(pythonTimes),
               Median(writeTimes), q);
   std::printf("ratio ours/peer: %.2f (goal <= 3)   import <= 1 s: %s\n", o / q, o <= 1.0 ? "yes" : "NO");

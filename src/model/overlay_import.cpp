@@ -228,8 +228,9 @@ QString readGeometry(const rapidjson::Value* g, TktImportGeometry& out) {
 // --- values ---
 
 bool readNumber(const QString& cell, double& value) {
+  static const QLocale c = QLocale::c();
   bool ok = false;
-  value = QLocale::c().toDouble(cell.trimmed(), &ok);
+  value = c.toDouble(QStringView(cell).trimmed(), &ok);
   return ok && std::isfinite(value);
 }
 
@@ -690,11 +691,11 @@ TktImportPlan PlanImport(const TktImportTable& table, const TktImportMapping& ma
   for (size_t r = 0; r < table.rows.size(); ++r) {
     const QStringList& cells = table.rows[r];
     const int line = table.lines[r];
-    const QString where = table.Where(line);
     QStringList problems;
     auto cell = [&](int c) { return c >= 0 ? cells[c] : QString(); };
     TktImportRow row;
     row.line = line;
+    row.given.reserve(16);
     const TktImportGeometry* geo = table.geoJson ? &table.geometry[r] : nullptr;
     if (table.geoJson) row.record = table.records[r];
 
@@ -909,6 +910,7 @@ TktImportPlan PlanImport(const TktImportTable& table, const TktImportMapping& ma
     }
     if (!problems.isEmpty()) {
       ++plan.badRows;
+      const QString where = table.Where(line);
       for (const QString& p : problems) plan.errors << where + QStringLiteral(": ") + p;
       continue;
     }
@@ -919,8 +921,14 @@ TktImportPlan PlanImport(const TktImportTable& table, const TktImportMapping& ma
 
 namespace {
 
+// The texts of one import packed into shared chunks, as the texts of a file read are.
+struct TextPacker {
+  TktUtf8Pool pool;
+  TktUtf8Text operator()(const QString& text) { return TktUtf8Text::FromUtf8(text.toUtf8().toStdString(), &pool); }
+};
+
 template <class Item>
-void applyRow(Item& item, const TktImportRow& row, int categoryId, bool isNew) {
+void applyRow(Item& item, const TktImportRow& row, int categoryId, bool isNew, TextPacker& pack) {
   if (!row.record.empty()) {
     TktJsonDocument rec;
     if (rec.Parse(row.record) && rec.IsObject()) {
@@ -931,7 +939,7 @@ void applyRow(Item& item, const TktImportRow& row, int categoryId, bool isNew) {
       item.Id = id;
     }
   }
-  if (row.Has(TktImportField::Name)) item.Name = row.name;
+  if (row.Has(TktImportField::Name)) item.Name = pack(row.name);
   if (row.Has(TktImportField::Category)) item.CategoryId = categoryId;
   // Without a name a new overlay is named as a drawn one is; an exported record keeps its own.
   if (isNew && item.Name.isEmpty() && row.record.empty())
@@ -941,26 +949,26 @@ void applyRow(Item& item, const TktImportRow& row, int categoryId, bool isNew) {
       item.X = row.x;
       item.Y = row.y;
     }
-    if (row.Has(TktImportField::Label)) item.Label.Text = row.label;
+    if (row.Has(TktImportField::Label)) item.Label.Text = pack(row.label);
   } else {
-    if (row.Has(TktImportField::Points)) item.Points = row.points;
+    if (row.Has(TktImportField::Points)) item.Points = pack(row.points);
     if (row.Has(TktImportField::Stroke)) item.Style.Stroke = row.stroke;
     if constexpr (Item::kHasFill)
       if (row.Has(TktImportField::Fill)) item.Fill = row.fill;
   }
   if constexpr (std::is_same_v<Item, TktMarkerItem>)
-    if (row.Has(TktImportField::Icon)) item.Icon.Path = row.icon;
+    if (row.Has(TktImportField::Icon)) item.Icon.Path = pack(row.icon);
   if constexpr (std::is_base_of_v<TktLinkFields, Item>) {
-    if (row.Has(TktImportField::Link)) item.Link = row.link;
-    if (row.Has(TktImportField::LinkTarget)) item.LinkTarget = row.linkTarget;
-    if (row.Has(TktImportField::Infobox)) item.Infobox = row.infobox;
+    if (row.Has(TktImportField::Link)) item.Link = pack(row.link);
+    if (row.Has(TktImportField::LinkTarget)) item.LinkTarget = pack(row.linkTarget);
+    if (row.Has(TktImportField::Infobox)) item.Infobox = pack(row.infobox);
   }
 }
 
 template <class List>
-bool applyTo(List& list, const TktImportRow& row, int categoryId, int matchIndex, int& nextId) {
+bool applyTo(List& list, const TktImportRow& row, int categoryId, int matchIndex, int& nextId, TextPacker& pack) {
   if (matchIndex >= 0) {
-    applyRow(list.Item(matchIndex), row, categoryId, false);
+    applyRow(list.Item(matchIndex), row, categoryId, false, pack);
     return false;
   }
   // Ids count up from the largest; a list that holds the largest possible id has its free ones
@@ -970,7 +978,7 @@ bool applyTo(List& list, const TktImportRow& row, int categoryId, int matchIndex
   const int id = nextId > 0 ? nextId : list.NextId();
   auto& item = list.AppendNew(id);
   if (nextId > 0) nextId = nextId < INT32_MAX ? nextId + 1 : -1;
-  applyRow(item, row, categoryId, true);
+  applyRow(item, row, categoryId, true, pack);
   return true;
 }
 
@@ -990,6 +998,7 @@ TktImportOutcome ApplyImport(const TktImportPlan& plan, const TktImportMapping& 
     for (const TktImportRow& row : plan.rows) matches.push_back(existing.Find(row.kind, row));
   }
   std::array<int, 8> nextIds{};
+  TextPacker pack;
   for (size_t i = 0; i < plan.rows.size(); ++i) {
     const TktImportRow& row = plan.rows[i];
     int categoryId = 0;
@@ -1006,13 +1015,13 @@ TktImportOutcome ApplyImport(const TktImportPlan& plan, const TktImportMapping& 
     int& nextId = nextIds[size_t(row.kind)];
     bool added = false;
     switch (row.kind) {
-      case TktOverlayKind::Marker: added = applyTo(map.Map.Markers, row, categoryId, matches[i], nextId); break;
-      case TktOverlayKind::MapLabel: added = applyTo(map.Map.MapLabels, row, categoryId, matches[i], nextId); break;
-      case TktOverlayKind::MapPath: added = applyTo(map.Map.MapPaths, row, categoryId, matches[i], nextId); break;
-      case TktOverlayKind::MapPoly: added = applyTo(map.Map.MapPolys, row, categoryId, matches[i], nextId); break;
-      case TktOverlayKind::MapRect: added = applyTo(map.Map.MapRects, row, categoryId, matches[i], nextId); break;
-      case TktOverlayKind::MapCurve: added = applyTo(map.Map.MapCurves, row, categoryId, matches[i], nextId); break;
-      case TktOverlayKind::MapCircle: added = applyTo(map.Map.MapCircles, row, categoryId, matches[i], nextId); break;
+      case TktOverlayKind::Marker: added = applyTo(map.Map.Markers, row, categoryId, matches[i], nextId, pack); break;
+      case TktOverlayKind::MapLabel: added = applyTo(map.Map.MapLabels, row, categoryId, matches[i], nextId, pack); break;
+      case TktOverlayKind::MapPath: added = applyTo(map.Map.MapPaths, row, categoryId, matches[i], nextId, pack); break;
+      case TktOverlayKind::MapPoly: added = applyTo(map.Map.MapPolys, row, categoryId, matches[i], nextId, pack); break;
+      case TktOverlayKind::MapRect: added = applyTo(map.Map.MapRects, row, categoryId, matches[i], nextId, pack); break;
+      case TktOverlayKind::MapCurve: added = applyTo(map.Map.MapCurves, row, categoryId, matches[i], nextId, pack); break;
+      case TktOverlayKind::MapCircle: added = applyTo(map.Map.MapCircles, row, categoryId, matches[i], nextId, pack); break;
       case TktOverlayKind::MapLegend: continue;
     }
     ++(added ? outcome.added : outcome.updated);
