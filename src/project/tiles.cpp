@@ -30,6 +30,10 @@ bool StartVips(QString* error) {
     if (started) {
       // Results are streamed once: keeping finished operations around only costs memory.
       vips_cache_set_max(0);
+      // Pictures come from anywhere: only the library's own well-tested loaders read them, never
+      // the catch-all ones (ImageMagick and the like), which a damaged file can bring down.
+      vips_block_untrusted_set(TRUE);
+      vips_operation_block_set("VipsForeignLoadMagick", TRUE);
       // A damaged picture is reported once, by our own message; the library's running
       // commentary on it would only clutter the command-line tool's output.
       g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),

@@ -196,6 +196,21 @@ TEST(Tiles, BigPicturesAreMeasuredByStripsAndDamagedOnesRefused) {
   EXPECT_TRUE(error.startsWith(QLatin1String("cut.png: "))) << error.toStdString();
   // Without reading the pixels only the header counts (the tiles' cutting reads them later).
   EXPECT_TRUE(ReadBackgroundPictureSize(folder + QStringLiteral("cut.png"), size, &error, false));
+  // A TIFF cut short (its directory lost) is refused, not handed to a catch-all loader.
+  {
+    const QImage big = Picture(4200, 300, false);
+    ASSERT_TRUE(big.save(folder + QStringLiteral("plan.tif"), "TIFF"));
+    QFile tif(folder + QStringLiteral("plan.tif"));
+    ASSERT_TRUE(tif.open(QIODevice::ReadOnly));
+    const QByteArray data = tif.readAll();
+    QFile short_(folder + QStringLiteral("short.tif"));
+    ASSERT_TRUE(short_.open(QIODevice::WriteOnly));
+    short_.write(data.left(data.size() / 3));
+  }
+  ASSERT_TRUE(ReadBackgroundPictureSize(folder + QStringLiteral("plan.tif"), size, &error)) << error.toStdString();
+  EXPECT_EQ(size.width, 4200);
+  EXPECT_FALSE(ReadBackgroundPictureSize(folder + QStringLiteral("short.tif"), size, &error));
+  EXPECT_FALSE(MakePictureTiles(folder, QStringLiteral("short.tif")).ok);
   // Small and hostile pictures go through the ordinary reader and its cap.
   const QString images = QStringLiteral(PF_SHARED_DATA_DIR) + QStringLiteral("/images/");
   for (const char* bad : {"gif_huge_dimensions.gif", "png_truncated.png", "png_huge_chunk_length.png", "INDEX.md"})
