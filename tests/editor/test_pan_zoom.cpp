@@ -3,6 +3,7 @@
 // view commands and the page's answers, and "Locate (Lat/Lng)".
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -11,6 +12,7 @@
 #include "editor/color_button.h"
 #include "editor/doc_access.h"
 #include "editor/document_edits.h"
+#include "editor/frm_lat_lng.h"
 #include "editor_fixture.h"
 #include "model/user_map.h"
 #include "project/project.h"
@@ -302,9 +304,21 @@ void TestPanZoom::locateSendsTheEditingZoom() {
   ZoomFixture f;
   f.crm().SendConsole(QStringLiteral(R"({"object":"map","event":"poschange","zoom":2.5,"x":1,"y":2})"));
   f.crm().Scripts.clear();
+  // The position entry starts where the editor's view is; OK moves the view there.
+  QString shownLat, shownLng;
+  f.window->Prompts().Exec = [&](QDialog& dialog) {
+    auto* entry = qobject_cast<TfrmLatLng*>(&dialog);
+    if (!entry) return int(QDialog::Rejected);
+    shownLat = entry->edLat->text();
+    shownLng = entry->edLng->text();
+    entry->bbOkClick();
+    return entry->result();
+  };
   f.window->findChild<QPushButton*>(QStringLiteral("bbLocate"))->click();
+  QCOMPARE(shownLat, QStringLiteral("2"));
+  QCOMPARE(shownLng, QStringLiteral("1"));
   QCOMPARE(f.crm().Scripts,
-           QStringList{QStringLiteral("zorvocustom.zoomTo({\"usermap\":%1},2.5,22,114);").arg(f.U())});
+           QStringList{QStringLiteral("zorvocustom.zoomTo({\"usermap\":%1},2.5,2,1);").arg(f.U())});
   QVERIFY(!Doc::Modified(*f.window->Project()));
 }
 
