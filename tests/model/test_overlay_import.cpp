@@ -562,3 +562,24 @@ TEST(ImportApply, FolderIconsStayInsideTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user guide's example spreadsheet imports as the guide describes it.
+TEST(ImportApply, GuideExampleImports) {
+  QFile file(QStringLiteral(PF_SOURCE_DIR "/docs/examples/booths.csv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TktUserMap map = PictureMap();
+  TktImportMapping mapping;
+  const TktImportPlan plan = Plan(file.readAll(), map, &mapping);
+  ASSERT_TRUE(plan.errors.isEmpty()) << plan.errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(ApplyImport(plan, mapping, map).categoriesAdded, 4);
+  ASSERT_EQ(map.Map.Markers.Count(), 4);
+  EXPECT_EQ(QString(map.Map.Markers.Item(1).Name), QStringLiteral("Schmidt & S\u00F6hne, Werkzeuge"));
+  EXPECT_EQ(QString(map.Map.Markers.Item(1).Label.Text), QStringLiteral("A2"));
+  EXPECT_EQ(QString(map.Map.Markers.Item(0).Infobox),
+            QStringLiteral("<p>Lathes and mills.<br>Demonstrations at 11:00 and 15:00.</p>"));
+  EXPECT_EQ(QString(map.Map.Markers.Item(3).Link), QStringLiteral("https://example.org/nordlicht"));
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include "creation/frm_wizard.h"
 #include "dialogs/frm_category_item.h"
 #include "dialogs/frm_category_legend.h"
+#include "dialogs/frm_import_overlays.h"
 #include "dialogs/frm_infobox_wizard.h"
 #include "dialogs/frm_marker_icon.h"
 #include "dialogs/frm_pan_and_zoom.h"
@@ -84,6 +85,12 @@ QList<WindowMaker> Windows() {
        [] { return std::make_unique<TfrmCanvasSize>(nullptr, 800, 600, nullptr); }},
       {"frmLatLng", [] { return std::make_unique<TfrmLatLng>(nullptr, 56.25, 112.35); }},
       {"frmMapLegendImport", [] { return std::make_unique<TfrmMapLegendImport>(); }},
+      {"frmImportOverlays",
+       [] {
+         // Column names and values come from the file: digits here, so that only our texts count.
+         static const TktUserMap map;
+         return std::make_unique<TfrmImportOverlays>(QStringLiteral("1.2"), ReadCsvTable("1,2\n3,4\n"), map, TktIconLookup());
+       }},
       {"frmFtpSetting", [] { return std::make_unique<TfrmFtpSetting>(Settings()); }},
       {"frmFtpModule", [] { return std::make_unique<TfrmFtpModule>(TktFtpUploadRequest(), nullptr); }},
       {"frmPublishUrl", [] { return std::make_unique<TfrmPublishUrl>(); }},
@@ -164,6 +171,11 @@ bool NotTranslated(const QString& key, const QString& text) {
                      "|frmPublishing\\.(lbPublishFolder|lbFileMain|lbFileCore|lbFileUserMap|lbFileMap|lbFileMapData)\\.Caption"
                      "|frmPublishing\\.edFullPathEmbed\\.Text"
                      "|frmExportMapWizard\\.(bbJPEG|bbPNG|bbBMP)\\.Caption"
+                     // the file's name, the count of rows, and the field choosers (filled per column
+                     // from the program's own translated texts)
+                     "|frmImportOverlays\\.(lbFileName|lbSummary)\\.Caption"
+                     "|frmImportOverlays\\.cbField\\d+\\..*"
+                     "|frmImportOverlays\\.tblPreview\\..*"
                      ")$"));
   return pattern.match(key).hasMatch();
 }
