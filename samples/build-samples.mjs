@@ -62,12 +62,14 @@ async function buildOne(name, index, o) {
     },
   };
   const module = await import(path.join(here, `${name}.mjs`));
-  const { width, ...definition } = await module.default(ctx);
+  // imports: spreadsheets beside the definition whose rows become overlays of the built project.
+  const { width, imports = [], ...definition } = await module.default(ctx);
   // Fixed ids keep the built files the same from build to build.
   definition.projectId = 43200000 + index + 1;
   const definitionPath = ctx.write('definition.json', JSON.stringify(definition, null, 1));
   const project = path.join(o.out, `${name}.pf5`);
   run(o.cli, ['build', definitionPath, project]);
+  for (const file of imports) run(o.cli, ['import', project, path.join(here, file)]);
   if (o.thumbnails) {
     const scale = Math.max(0.25, Math.min(1, 360 / width));
     const thumb = path.join(o.out, `${name}.png`);

@@ -94,17 +94,13 @@ export default function build(ctx) {
       infobox: infobox({ title: d.name, lines: [`Desk ${d.number} · ${d.team}`] }),
     });
   }
-  const points = [
-    ['Printer', 'icon041.svg', 880, 560, 'Colour printer and scanner. Paper in the cupboard below.'],
-    ['First aid', 'icon065.svg', 1000, 300, 'First aid kit and defibrillator.'],
-    ['Wi-Fi', 'icon085.svg', 560, 470, 'Network "Office", guests use "Office-Guest".'],
-    ['Fire exit', 'icon063.svg', 1320, 450, 'Stairs to the courtyard. Keep clear.'],
-  ];
-  for (const [name, icon, x, y, note] of points) doc.marker(name, x, y, { icon, size: 26, infobox: infobox({ title: name, lines: [note] }) });
+  // The services come from the facilities list data/office-services.csv, imported into the
+  // built project (plotforge-cli import); the legend names them with their icons.
+  const points = [['Printer', 'icon041.svg'], ['First aid', 'icon065.svg'], ['Wi-Fi', 'icon085.svg'], ['Fire exit', 'icon063.svg']];
   doc.legend('Rooms', [
     ...Object.values(KINDS).map((k) => ({ text: k.text, box: k.color, opacity: 0.6 })),
     ...points.map(([name, icon]) => ({ text: name, icon })),
   ], { anchor: 8, columnWidth: 130, columns: 2 });
   doc.setShare('Office floor plan', 'Meeting rooms, desks and services of the fourth floor.');
-  return { width: W, picture: ctx.write('fourth-floor.svg', picture(deskList)), media, document: doc.toDocument('Office floor plan', 'Fourth floor, north wing') };
+  return { width: W, picture: ctx.write('fourth-floor.svg', picture(deskList)), media, imports: ['data/office-services.csv'], document: doc.toDocument('Office floor plan', 'Fourth floor, north wing') };
 }
