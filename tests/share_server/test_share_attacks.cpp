@@ -134,6 +134,37 @@ TEST(ShareAttacks, TricklingClientsHoldNothing) {
   }
 }
 
+// A body that trickles gets the time its length needs at the slowest rate, and no more: the
+// connection is cut, and the half file is gone.
+TEST(ShareAttacks, ATricklingBodyIsCutAtItsDeadline) {
+  share::ServerOptions options;
+  options.bodyGrace = std::chrono::seconds(2);
+  options.minBytesPerSecond = 1 << 20;
+  LiveService service({}, options);
+  auto client = service.Client();
+  Ticket t = Begin(client);
+  const std::string head = "--b\r\nContent-Disposition: form-data; name=\"UploadId\"\r\n\r\n" + t.id +
+                           "\r\n--b\r\nContent-Disposition: form-data; name=\"UploadPath\"\r\n\r\nslow.bin\r\n--b\r\n"
+                           "Content-Disposition: form-data; name=\"UploadFile\"; filename=\"s\"\r\n\r\n";
+  const int fd = Connect(service.Port());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(SendAll(fd, "POST /_api/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Upload-Secret: " + t.secret +
+                              "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+                              std::to_string(head.size() + 100000) + "\r\n\r\n" + head));
+  bool cut = false;
+  for (int i = 0; i < 300 && !cut; ++i) {
+    cut = !SendAll(fd, "s");
+    pollfd p{fd, POLLIN, 0};
+    char byte;
+    if (::poll(&p, 1, 100) > 0 && ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0) cut = true;
+  }
+  ::close(fd);
+  EXPECT_TRUE(cut) << "a body of 100 kB at one byte per 100 ms would take hours";
+  EXPECT_TRUE(fs::is_empty(service.Dir() / "uploads" / t.id / "tmp"));
+  EXPECT_EQ(ViewOf(client, t, "slow.bin"), "<404>");
+  EXPECT_EQ(Upload(client, t, "fast.bin", "fast"), 200);
+}
+
 TEST(ShareAttacks, OversizeBodiesAndSlowReadersKeepMemoryLow) {
   const fs::path data = TempPath("pf-share-rss");
   {
