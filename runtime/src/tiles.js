@@ -114,7 +114,8 @@ export function pictureTiles(source, frame, pane, onReady, onMissing) {
   layer.on('load', () => {
     if (settled) return;
     settled = true;
-    if (loaded === 0 && failed > 0 && onMissing) onMissing();
+    // Leaflet still works on the layer after its 'load': it is replaced only afterwards.
+    if (loaded === 0 && failed > 0 && onMissing) setTimeout(onMissing, 0);
     else if (onReady) onReady();
   });
   return layer;

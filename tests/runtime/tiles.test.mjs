@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launch, sourceDir } from './harness.mjs';
+import { launch, sourceDir, sampleDoc, makeSite, openMap } from './harness.mjs';
 import { grab, distance } from './pixels.mjs';
 
 const installDir = process.env.PF_INSTALL_DIR || path.join(sourceDir, 'build/Plotforge');
@@ -215,4 +215,32 @@ test('a phone shows the whole tiled map for a small part of the picture file', a
   assert.ok(distance(px.at(3, 1), [48, 96, 192]) < 40, `top left ${px.at(3, 1)}`);
   assert.ok(bytes() < pictureBytes / 10, `${bytes()} bytes of ${pictureBytes}`);
   await context.close();
+});
+
+test('tiles that are not there leave the picture drawn whole; a bad tiles member is ignored', async () => {
+  const cases = [
+    { path: 'zorvocustomtiles_gone/tiles_files/', format: 'jpg', size: 256, minlevel: 0, maxlevel: 2 },
+    { path: 'x/', format: 'exe', size: 256, minlevel: 0, maxlevel: 2 },
+    { path: 'x/', format: 'jpg', size: 256, minlevel: 3, maxlevel: 2 },
+    'not an object',
+  ];
+  for (const tiles of cases) {
+    const doc = sampleDoc();
+    doc.map.tiles = tiles;
+    const site = makeSite(doc);
+    try {
+      const { page, context, errors } = await openMap(browser, site.url());
+      const shown = await page.evaluate(() => {
+        const img = document.querySelector('img.leaflet-image-layer');
+        return img ? { src: img.getAttribute('src'), w: img.naturalWidth } : null;
+      });
+      assert.deepEqual(errors, [], JSON.stringify(tiles));
+      assert.ok(shown && shown.src.endsWith('picture.svg') && shown.w > 0, JSON.stringify(tiles));
+      // The tile layer is gone once it gave way to the whole picture (or was never made).
+      assert.equal(await page.locator('img.zc-tile').count(), 0);
+      await context.close();
+    } finally {
+      site.cleanup();
+    }
+  }
 });
