@@ -1,6 +1,7 @@
 #include "creation/frm_select_custom_map.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,7 +33,10 @@ class TThumbButton : public QAbstractButton {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(pictureSize.width() + 2 * kPad, pictureSize.height() + 2 * kPad + kCaption);
+    // Room for a name on two lines (and a note under it): long names, and longer translations,
+    // are read whole rather than cut.
+    m_caption = std::max(kCaption, 3 * fontMetrics().lineSpacing() + 6);
+    setFixedSize(pictureSize.width() + 2 * kPad, pictureSize.height() + 2 * kPad + m_caption);
   }
 
   void SetPicture(const QPixmap& picture) { m_picture = picture; update(); }
@@ -86,11 +90,11 @@ class TThumbButton : public QAbstractButton {
       DrawPlaceholder(p, pictureBox);
     }
 
-    QRect captionBox(kPad, pictureBox.bottom() + 4, pictureBox.width(), kCaption - 4);
+    QRect captionBox(kPad, pictureBox.bottom() + 4, pictureBox.width(), m_caption - 4);
     QFont f = font();
     p.setFont(f);
     p.setPen(isEnabled() ? QColor(51, 51, 51) : QColor(0x9a, 0xa0, 0xa6));
-    const QString caption = fontMetrics().elidedText(text(), Qt::ElideRight, captionBox.width());
+    const QString caption = CaptionLines(captionBox.width());
     if (m_note.isEmpty()) {
       p.drawText(captionBox, Qt::AlignHCenter | Qt::AlignVCenter, caption);
     } else {
@@ -102,6 +106,24 @@ class TThumbButton : public QAbstractButton {
   }
 
  private:
+  // The name broken at blanks into at most two lines of the width; only a name that still does
+  // not fit is cut, at the end of its second line.
+  QString CaptionLines(int width) const {
+    const QFontMetrics fm = fontMetrics();
+    const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString first;
+    int used = 0;
+    while (used < words.size()) {
+      const QString next = first.isEmpty() ? words[used] : first + QLatin1Char(' ') + words[used];
+      if (!first.isEmpty() && fm.horizontalAdvance(next) > width) break;
+      first = next;
+      ++used;
+    }
+    const QString rest = words.mid(used).join(QLatin1Char(' '));
+    const QString firstLine = fm.elidedText(first, Qt::ElideRight, width);
+    return rest.isEmpty() ? firstLine : firstLine + QLatin1Char('\n') + fm.elidedText(rest, Qt::ElideRight, width);
+  }
+
   // A sample whose picture is not installed still gets a recognisable tile.
   void DrawPlaceholder(QPainter& p, const QRect& box) {
     QPainterPath clip;
@@ -124,6 +146,7 @@ class TThumbButton : public QAbstractButton {
 
   static constexpr int kPad = 8;
   static constexpr int kCaption = 36;
+  int m_caption = kCaption;
   QSize m_pictureSize;
   QPixmap m_picture;
   QString m_note;

@@ -151,7 +151,9 @@ TfrmInfoboxWizard::TfrmInfoboxWizard(const QString& mediaFolder, QWidget* parent
   connect(bbOK, &QPushButton::clicked, this, &TfrmInfoboxWizard::bbOKClick);
   connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  setFixedSize(840, 640);
+  // At least the designed size; wider or taller when the texts of the language need it.
+  root->setSizeConstraint(QLayout::SetMinimumSize);
+  resize(840, 640);
   SetHtml(InfoboxBlockMarker());
   TranslateWhenShown(this);
 }

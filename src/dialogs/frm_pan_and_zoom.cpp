@@ -176,7 +176,8 @@ TfrmPanAndZoom::TfrmPanAndZoom(TktZoomSetting& working, TktAppSetting& settings,
   pnlBgColor->SetColor(ToQColor(m_working.Style.BackgroundColor));
   pnlBorderColor->SetColor(ToQColor(m_working.Style.BorderColor));
   pnlSymbolColor->SetColor(ToQColor(m_working.Style.SymbolColor));
-  setFixedSize(sizeHint());
+  // The dialog takes the size its texts need, in every language.
+  v->setSizeConstraint(QLayout::SetFixedSize);
   TranslateWhenShown(this);
 }
 

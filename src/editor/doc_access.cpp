@@ -6,6 +6,7 @@
 
 #include "editor/kind_lists.h"
 #include "editor/page_message.h"
+#include "shell/caption_texts.h"
 #include "model/user_map.h"
 #include "project/project_ops.h"
 #include "shell/folders.h"
@@ -93,7 +94,7 @@ QString MapCaption(TktProject& project) {
   // The map's own title, as the user wrote it; the template's name only while there is none.
   const QString title = project.UserMap.Map.MapTitle.Text.trimmed();
   if (!title.isEmpty()) return title;
-  return project.UserMap.Title + QStringLiteral(" #") + QString::number(project.UserMap.Map.Id);
+  return TranslatedCaption(project.UserMap.Title) + QStringLiteral(" #") + QString::number(project.UserMap.Map.Id);
 }
 
 QSize PublishSize(TktUserMap& map) { return QSize(map.Div.Style.Width, map.Div.Style.Height); }

@@ -44,7 +44,8 @@ TfrmLatLng::TfrmLatLng(QWidget* parent, double latitude, double longitude)
   const auto [ok, cancel] = AddOkCancelRow(this, v, QStringLiteral("bbOk"), QStringLiteral("bbCancel"));
   connect(ok, &QPushButton::clicked, this, &TfrmLatLng::bbOkClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  setFixedSize(sizeHint());
+  // The dialog takes the size its texts need, in every language.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   TranslateWhenShown(this);
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -27,6 +28,7 @@
 #include "editor/main_style.h"
 #include "editor/recovery_writer.h"
 #include "editor/setting_area.h"
+#include "shell/caption_texts.h"
 #include "editor/overlay_data_commands.h"
 #include "editor/side_bar.h"
 #include "project/catalogues.h"
@@ -100,6 +102,38 @@ QPushButton* Block0Button(QWidget* parent, const QString& name, const QString& c
   b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   return b;
 }
+
+}  // namespace
+
+namespace {
+
+// The tools left of the map scroll when the map is lower than they are tall (the user made the
+// properties panel tall), rather than holding the map at their height; the strip then widens by
+// its scroll bar.
+class TktToolStrip : public QScrollArea {
+ public:
+  TktToolStrip(QWidget* parent, QWidget* tools) : QScrollArea(parent), m_width(tools->maximumWidth()) {
+    setObjectName(QStringLiteral("sboxCrmEdit"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setWidget(tools);
+    setFixedWidth(m_width);
+    setMinimumHeight(0);
+  }
+  QSize minimumSizeHint() const override { return QSize(m_width, 0); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    const bool scrolls = widget() && widget()->minimumSizeHint().height() > height();
+    const int width = m_width + (scrolls ? verticalScrollBar()->sizeHint().width() : 0);
+    if (width != this->width()) setFixedWidth(width);
+  }
+
+ private:
+  int m_width;
+};
 
 }  // namespace
 
@@ -288,8 +322,13 @@ void TfrmMain::BuildMenus() {
   // A language switch puts the caption back in its no-project form, even with a project open;
   // the next open or save names the project again.
   connect(m_languageMenu, &TLanguageMenu::languageChanged, this, [this] {
-    setWindowTitle(Product::Caption());
+    setWindowTitle(Product::Caption().replace(Product::LongName(), CaptionText("ProductLongName")));
     QGuiApplication::setApplicationDisplayName(QString());
+    // Captions the program put together follow the language too, and the side bar takes the width
+    // its new texts need.
+    FillMapProperties();
+    RefreshProjectMarks();
+    m_sideBar->updateGeometry();
   });
   options->addAction(act("acOptionsPreferences"));
   options->addAction(act("acOptionsFtpSettings"));
@@ -366,7 +405,6 @@ void TfrmMain::BuildBody() {
   auto* pv = new QVBoxLayout(preview);
   pv->setContentsMargins(0, 0, 0, 0);
   pv->setSpacing(0);
-  bodyLayout->addWidget(preview, 1);
 
   auto* functionBar = new QWidget(preview);
   functionBar->setObjectName(QStringLiteral("pnlFunctionBar"));
@@ -446,7 +484,7 @@ void TfrmMain::BuildBody() {
     addTool(KindName("sb", info), QLatin1String(info.icon), QLatin1String(info.toolHint), QLatin1String(info.word));
   m_toolButtons.front()->setChecked(true);
   tools->addStretch(1);
-  mr->addWidget(m_pnlCrmEdit);
+  mr->addWidget(new TktToolStrip(mapRow, m_pnlCrmEdit));
 
   m_crm = m_hostFactory(mapRow, QStringLiteral("crm"));
   m_crm->Widget()->setObjectName(QStringLiteral("crm"));
@@ -494,7 +532,11 @@ void TfrmMain::BuildBody() {
   pv->addWidget(m_pnlMapBar);
 
   m_settingArea = new TktSettingArea(body, m_hostFactory);
-  bodyLayout->addWidget(m_settingArea);
+  // A splitter between map and panel: fields that do not fit are one drag away, and the height
+  // chosen is kept for the next start.
+  bodyLayout->addWidget(new TktBodySplitter(body, preview, m_settingArea, m_settings->MainWindow.SettingHeight,
+                                            [this](int height) { m_settings->MainWindow.SettingHeight = height; }),
+                        1);
 
   m_consoleLog = new QPlainTextEdit(body);
   m_consoleLog->setObjectName(QStringLiteral("memoConsole"));

@@ -15,6 +15,7 @@
 #include "editor/color_button.h"
 #include "editor/document_edits.h"
 #include "editor/frm_main.h"
+#include "shell/caption_texts.h"
 #include "editor/loading_guard.h"
 #include "editor/page_calls.h"
 #include "editor/panel_widgets.h"
@@ -24,6 +25,7 @@
 #include "model/user_map.h"
 #include "model/values.h"
 #include "shell/folders.h"
+#include "shell/font_stack.h"
 #include "shell/ui/plain_text.h"
 
 namespace {
@@ -95,8 +97,10 @@ void TfrmMain::FillCategoryBox(QComboBox* box, qint32 categoryId) {
   const int categories = m_project ? Doc::CategoryCount(Doc::Map(*m_project)) : 0;
   // Refilled only when the categories differ from what the box lists (a panel is filled on every
   // selection and every undo).
+  // The language may have changed since: the two fixed entries are compared too.
   bool listed = box->count() == categories + 2 && box->itemData(0).toInt() == 0 &&
-                !box->itemData(categories + 1).isValid();
+                !box->itemData(categories + 1).isValid() && box->itemText(0) == CaptionText("NoCategory") &&
+                box->itemText(categories + 1) == CaptionText("AddNewCategory");
   for (int i = 0; listed && i < categories; ++i) {
     TktUserMap& map = Doc::Map(*m_project);
     listed = box->itemText(i + 1) == Doc::CategoryNameAt(map, i) &&
@@ -104,13 +108,13 @@ void TfrmMain::FillCategoryBox(QComboBox* box, qint32 categoryId) {
   }
   if (!listed) {
     box->clear();
-    box->addItem(QStringLiteral("No Category"), 0);
+    box->addItem(CaptionText("NoCategory"), 0);
     if (m_project) {
       TktUserMap& map = Doc::Map(*m_project);
       for (int i = 0; i < categories; ++i) box->addItem(Doc::CategoryNameAt(map, i), Doc::CategoryIdAt(map, i));
     }
     // Last, without a value: opens the category list (cboCategorySelect).
-    box->addItem(QStringLiteral("Add New..."));
+    box->addItem(CaptionText("AddNewCategory"));
   }
   int selected = 0;
   for (int i = 0; i < box->count(); ++i)
@@ -321,7 +325,7 @@ void TfrmMain::WriteInfoboxPreview(TktKind kind) {
   content.replace(QStringLiteral("%_BASE_%mapmedia"), media);
   page.replace(QStringLiteral("%_FONTCOLOR_%"), ColorToText(style.FontColor));
   page.replace(QStringLiteral("%_FONTSIZE_%"), QString::number(style.FontSize));
-  page.replace(QStringLiteral("%_FONTFAMILY_%"), style.FontFamily);
+  page.replace(QStringLiteral("%_FONTFAMILY_%"), FontStack(style.FontFamily, QStringLiteral("Arial, Helvetica, sans-serif")));
   page.replace(QStringLiteral("%_CONTENT_%"), content);
   WritePageFile(file, page);
   p.crmInfobox->Load(QUrl::fromLocalFile(file));

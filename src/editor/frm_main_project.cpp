@@ -15,6 +15,7 @@
 #include "editor/document_edits.h"
 #include "editor/frm_canvas_size.h"
 #include "editor/frm_main.h"
+#include "shell/caption_texts.h"
 #include "editor/frm_progress.h"
 #include "editor/loading_guard.h"
 #include "editor/picture_tiles.h"
@@ -147,7 +148,7 @@ void TfrmMain::FillMapProperties() {
   TktUserMap& map = Doc::Map(*m_project);
   const QSize size = Doc::PublishSize(map);
   if (auto* l = findChild<QLabel*>(QStringLiteral("lbMapSize")))
-    l->setText(QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
+    l->setText(CaptionText("MapSize").arg(size.width()).arg(size.height()));
   m_colorpickBackground->SetColor(Doc::BackgroundColor(map));
   if (auto* e = findChild<QLineEdit*>(QStringLiteral("edMapTitle"))) e->setText(Doc::MapTitle(map));
   const auto flags = Doc::ZoomFlags(map);

@@ -15,6 +15,7 @@
 
 #include "editor/color_button.h"
 #include "editor/frm_main.h"
+#include "shell/caption_texts.h"
 #include "editor/setting_area.h"
 #include "editor/side_bar.h"
 #include "shell/app_setting.h"
@@ -29,9 +30,12 @@ const char* const kPageFiles[4] = {"zorvocustom.html", "zorvocustom_left.html", 
 
 void TfrmMain::UpdateCaption(const QString& projectPath) {
   // "[*]" shows the usual mark while the project has changes to save (RefreshProjectMarks).
-  const QString caption =
-      m_project ? Product::Caption((projectPath.isEmpty() ? QStringLiteral("Untitled") : projectPath) + QStringLiteral("[*]"))
-                : Product::Caption();
+  QString caption = Product::Caption();
+  // The long name in the current language; the product's own names and version stay.
+  caption.replace(Product::LongName(), CaptionText("ProductLongName"));
+  if (m_project)
+    caption += QStringLiteral(" - [ %1 ]").arg((projectPath.isEmpty() ? CaptionText("Untitled") : projectPath) +
+                                               QStringLiteral("[*]"));
   setWindowTitle(caption);
   RefreshProjectMarks();
   // The task bar shows the window caption as it is, without the application name added.

@@ -46,7 +46,8 @@ TfrmMapLegendImport::TfrmMapLegendImport(QWidget* parent) : QDialog(parent) {
   v->addLayout(buttons);
   connect(bbGenerate, &QPushButton::clicked, this, &TfrmMapLegendImport::bbGenerateClick);
   connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
-  setFixedSize(sizeHint());
+  // The dialog takes the size its texts need, in every language.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   TranslateWhenShown(this);
 }
 

@@ -9,6 +9,7 @@
 
 #include "model/user_map.h"
 #include "model/values.h"
+#include "shell/caption_texts.h"
 #include "shell/text_helpers.h"
 
 namespace LegendKeys {
@@ -63,7 +64,8 @@ void InitNewLegend(TktMapLegendItem& legend) {
   legend.Items.Clear();
   TktMapLegendKeyItem& key = legend.Items.GetOrAdd(1);
   key.Type = kKeyText;
-  key.Text = QStringLiteral("Map Legend");
+  // A default the user reads on the map: in the language he works in.
+  key.Text = CaptionText("NewLegendTitle");
 }
 
 int AddKey(TktMapLegendItem& legend) {

@@ -412,7 +412,8 @@ TktPanelValues ReadPanel(const TktKindPanel& p) {
   }
   if (p.richInfobox) v.Infobox = PlainTextOf(p.richInfobox);
   if (p.edLabel) v.LabelText = p.edLabel->text();
-  if (p.cboLabelPos) v.LabelPosition = p.cboLabelPos->currentText();
+  // By position in the list: the entries show in the user's language, the item keeps the word.
+  if (p.cboLabelPos) v.LabelPosition = PanelValues::LabelPositionText(p.cboLabelPos->currentIndex());
   if (p.cboIconW) {
     v.IconWidth = p.cboIconW->currentText();
     v.IconHeight = p.cboIconH->currentText();

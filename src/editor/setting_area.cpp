@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSplitterHandle>
 #include <QVBoxLayout>
+
+#include "editor/wheel_guard.h"
 
 namespace {
 
@@ -25,7 +28,8 @@ QScrollArea* MakeScrollBox(QWidget* parent, const QString& name, QWidget* inner)
 
 TktSettingArea::TktSettingArea(QWidget* parent, const TktBrowserHostFactory& hostFactory) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlSetting"));
-  setFixedHeight(205);
+  // The header and two rows of fields at least; the user makes it taller with the splitter.
+  setMinimumHeight(96);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
@@ -71,6 +75,8 @@ TktSettingArea::TktSettingArea(QWidget* parent, const TktBrowserHostFactory& hos
   m_sboxBlank = MakeScrollBox(this, QStringLiteral("sboxBlank"), blankInner);
   v->addWidget(m_sboxBlank, 1);
   m_sboxBlank->show();
+  // The wheel over a panel scrolls it; it changes a value only in the focused control.
+  new TktWheelGuard(this);
 }
 
 TktSettingArea::~TktSettingArea() = default;
@@ -94,4 +100,53 @@ QWidget* TktSettingArea::Shown() const {
   if (!m_sboxMap->isHidden()) return m_sboxMap;
   if (!m_sboxBlank->isHidden()) return m_sboxBlank;
   return nullptr;
+}
+
+TktBodySplitter::TktBodySplitter(QWidget* parent, QWidget* map, TktSettingArea* area, int areaHeight,
+                                 std::function<void(int)> remember)
+    : QSplitter(Qt::Vertical, parent), m_wanted(areaHeight), m_remember(std::move(remember)) {
+  setObjectName(QStringLiteral("splSetting"));
+  setChildrenCollapsible(false);
+  setHandleWidth(6);
+  addWidget(map);
+  addWidget(area);
+  setStretchFactor(0, 1);
+  setStretchFactor(1, 0);
+  QSplitterHandle* h = handle(1);
+  h->setObjectName(QStringLiteral("splSettingHandle"));
+  h->setAccessibleName(QStringLiteral("Height of the properties panel"));
+  h->setToolTip(QStringLiteral("Drag to make the properties panel taller or lower"));
+  connect(this, &QSplitter::splitterMoved, this, [this] {
+    m_wanted = AreaHeight();
+    if (m_remember) m_remember(m_wanted);
+  });
+}
+
+int TktBodySplitter::AreaHeight() const {
+  const QList<int> s = sizes();
+  return s.size() == 2 ? s[1] : 0;
+}
+
+void TktBodySplitter::SetAreaHeight(int height) {
+  const QList<int> s = sizes();
+  if (s.size() != 2) return;
+  const int total = s[0] + s[1];
+  setSizes({total - height, height});
+}
+
+void TktBodySplitter::showEvent(QShowEvent* event) {
+  QSplitter::showEvent(event);
+  Place();
+}
+
+void TktBodySplitter::resizeEvent(QResizeEvent* event) {
+  QSplitter::resizeEvent(event);
+  Place();
+}
+
+// The remembered height once the window has its size; from then on the map takes every change.
+void TktBodySplitter::Place() {
+  if (m_placed || !isVisible() || height() <= 0) return;
+  m_placed = true;
+  SetAreaHeight(m_wanted);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QScrollArea>
+#include <QSplitter>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "editor/legend_panel.h"
 #include "editor/overlay_kinds.h"
@@ -43,4 +45,27 @@ class TktSettingArea : public QWidget {
   QScrollArea* m_sboxMap = nullptr;
   QScrollArea* m_sboxBlank = nullptr;
   QLabel* m_header = nullptr;
+};
+
+// The body of the main window: the map above, the setting area below, with a handle between them
+// to make the panel taller or lower. The setting area keeps its height when the window is
+// resized (the map takes the change); the height the user drags it to goes to `remember`.
+class TktBodySplitter : public QSplitter {
+  Q_OBJECT
+ public:
+  TktBodySplitter(QWidget* parent, QWidget* map, TktSettingArea* area, int areaHeight,
+                  std::function<void(int)> remember);
+  int AreaHeight() const;
+  // Within what the map and the area need at least.
+  void SetAreaHeight(int height);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Place();
+  int m_wanted;
+  bool m_placed = false;
+  std::function<void(int)> m_remember;
 };

@@ -8,12 +8,16 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <QToolButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 
+constexpr int kWidth = 240;
 constexpr int kTagIdRole = Qt::UserRole + 1;
 
 // An overlay list: Shift and Ctrl with the mouse or the keyboard pick several entries; making
@@ -67,7 +71,8 @@ QToolButton* StripButton(QWidget* parent, const QString& name, const QString& ic
 
 TktSideBar::TktSideBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlRight"));
-  setFixedWidth(240);
+  setMinimumWidth(kWidth);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   m_layout = new QVBoxLayout(this);
   m_layout->setContentsMargins(0, 0, 0, 0);
   m_layout->setSpacing(1);
@@ -82,6 +87,24 @@ TktSideBar::TktSideBar(QWidget* parent) : QWidget(parent) {
     BuildOverlayBlock(block);
   }
   OpenBlock(0);
+}
+
+QSize TktSideBar::sizeHint() const {
+  QSize size = QWidget::sizeHint();
+  int width = kWidth;
+  // A block's scrolled page is as wide as its widest row, plus the scroll bar that appears when
+  // the block is low; its scroll area would only cut the rest off.
+  for (const QScrollArea* area : findChildren<QScrollArea*>()) {
+    if (!area->widget()) continue;
+    int outside = area->verticalScrollBar()->sizeHint().width() + 2 * area->frameWidth();
+    for (const QWidget* w = area; w && w != this; w = w->parentWidget())
+      if (w->layout()) outside += w->layout()->contentsMargins().left() + w->layout()->contentsMargins().right();
+    width = std::max(width, area->widget()->minimumSizeHint().width() + outside);
+  }
+  for (const TktSideBlock& block : m_blocks)
+    if (block.inner && block.inner->layout()) width = std::max(width, block.inner->minimumSizeHint().width());
+  size.setWidth(width);
+  return size;
 }
 
 TktSideBlock& TktSideBar::Block(TktKind kind) {

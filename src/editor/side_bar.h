@@ -93,6 +93,10 @@ class TktSideBar : public QWidget {
   void DeleteAllClicked(TktKind kind);
   void DuplicateClicked(TktKind kind);
 
+ public:
+  // 240 pixels wide, or wider when the texts of its blocks need it (a longer language).
+  QSize sizeHint() const override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

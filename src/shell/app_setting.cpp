@@ -290,6 +290,8 @@ void VisitSettings(TktAppSetting& s, V& v) {
   v.Colors(s.CustomColor);
   v.Section(S("ShareSetting"));
   v.Text(S("ShareServiceUrl"), s.ShareSetting.ShareServiceUrl);
+  v.Section(S("MainWindow"));
+  v.Int(S("SettingHeight"), s.MainWindow.SettingHeight);
 }
 }  // namespace
 

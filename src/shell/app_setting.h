@@ -103,6 +103,12 @@ struct TktShareServiceSetting {
   QString ShareServiceUrl = QStringLiteral("http://127.0.0.1:8790");
 };
 
+// The main window's own layout: how tall the user dragged the properties panel under the map.
+struct TktMainWindowSetting {
+  static constexpr int DefaultSettingHeight = 205;
+  int SettingHeight = DefaultSettingHeight;
+};
+
 // Where the settings file lives. Normally "Plotforge.ini" in the installation folder, shared by
 // all users of that installation; when that folder cannot be written (an installed copy under
 // /usr or /opt) the file in the user's configuration folder is used instead, so that a run's
@@ -163,6 +169,7 @@ class TktAppSetting {
   TktCategoryIndexSetting SelectCustomMapTemplate;
   TktCustomColorSetting CustomColor;
   TktShareServiceSetting ShareSetting;
+  TktMainWindowSetting MainWindow;
 
   // Resets every value to its default, then reads the file; a missing file, missing keys and
   // values that are no integer or boolean give the defaults key by key. Recent entries whose

@@ -50,7 +50,14 @@
 #include "shell/folders.h"
 #include "shell/localization.h"
 #include "shell/message_texts.h"
+#include "shell/caption_texts.h"
+#include "shell/qt_translations.h"
 #include "editor/prompts.h"
+#include "editor/side_bar.h"
+#include <QListWidget>
+#include <QKeySequence>
+#include <QMenu>
+#include <QAction>
 #include <QMessageBox>
 #include <QTimer>
 #include "shell/ui/translate_window.h"
@@ -161,8 +168,6 @@ bool NotTranslated(const QString& key, const QString& text) {
   static const QRegularExpression pattern(
       QStringLiteral("^Application\\.("
                      "frmMain\\.(Caption|lbMapSize\\.Caption)"
-                     // the label position box shows the stored words and is read back by its text
-                     "|frmMain\\.cboMarkerLabelPos\\.Items\\.String\\d+"
                      "|frmAbout\\.(lbProductName|lbVersion)\\.Caption"
                      "|frmSelectCustomMap\\.pnlThumb\\d+\\.Hint"
                      "|frmSelectCustomMap\\.lbFormat(JPEG|PNG|GIF)\\.Caption"
@@ -238,6 +243,11 @@ class TestLanguageFiles : public QObject {
   void everyWindowShowsGermanWhenShown_data();
   void everyWindowShowsGermanWhenShown();
   void englishNeedsNoWindowTexts();
+  void everyLanguageHasEveryCaptionText_data() { everyLanguageCoversEveryWindowText_data(); }
+  void everyLanguageHasEveryCaptionText();
+  void captionsBuiltInCodeShowInGerman();
+  void everyUndoStepHasAGermanText();
+  void qtOwnTextsFollowTheLanguage();
   void cleanupTestCase() { Fixtures().clear(); }
 
  private:
@@ -475,6 +485,172 @@ void TestLanguageFiles::englishNeedsNoWindowTexts() {
   QVERIFY(engine.LoadLanguage(LanguageFolder() + QStringLiteral("English/Language.xml")));
   for (const auto& pair : engine.Values())
     QVERIFY2(!pair.first.startsWith(QLatin1String("Application.")), qPrintable(pair.first));
+}
+
+// The texts the program puts together in code have a translation with the same placeholders, and
+// the file names none that the program does not have.
+void TestLanguageFiles::everyLanguageHasEveryCaptionText() {
+  QFETCH(QString, file);
+  TdsLocalization engine;
+  QVERIFY2(engine.LoadLanguage(file), qPrintable(engine.ErrorString()));
+  static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+  const auto placeholders = [](const QString& text) {
+    QStringList found;
+    for (auto m = placeholder.globalMatch(text); m.hasNext();) found << m.next().captured(0);
+    found.sort();
+    return found;
+  };
+  QSet<QString> known;
+  for (const TktCaptionText& t : CaptionTexts()) {
+    const QString key = QStringLiteral("CaptionTexts.") + QLatin1String(t.key);
+    known.insert(key);
+    QVERIFY2(engine.Contains(key), qPrintable(QStringLiteral("no text for ") + key));
+    QCOMPARE(placeholders(engine.Value(key)), placeholders(QString::fromUtf8(t.english)));
+  }
+  for (const auto& [key, value] : engine.Values())
+    if (key.startsWith(QLatin1String("CaptionTexts.")))
+      QVERIFY2(known.contains(key), qPrintable(QStringLiteral("text for a caption that does not exist: ") + key));
+}
+
+namespace {
+// Where a shown text still carries one of the English texts built in code: a name inside it
+// ("Custom Image #0") or, for a text with values, the whole of it ("800 x 600 pixels").
+QString EnglishLeft(const QString& shown) {
+  for (const TktCaptionText& t : CaptionTexts()) {
+    const QString english = QString::fromUtf8(t.english);
+    if (CaptionText(t.key) == english) continue;  // the same word in both languages
+    if (!english.contains(QLatin1Char('%'))) {
+      const QRegularExpression word(QStringLiteral("(^|\\W)") + QRegularExpression::escape(english) + QStringLiteral("($|\\W)"));
+      if (word.match(shown).hasMatch()) return english;
+      continue;
+    }
+    QString pattern = QRegularExpression::escape(english);
+    pattern.replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral(".*"));
+    if (QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")).match(shown).hasMatch()) return english;
+  }
+  return {};
+}
+}  // namespace
+
+// The main window under German with a project open and every panel filled: no text the program
+// put together in code is left in English (title, header, sizes, drop-down entries, legend keys).
+void TestLanguageFiles::captionsBuiltInCodeShowInGerman() {
+  struct Restore {
+    ~Restore() {
+      Localization().Clear();
+      ApplyQtTranslations(QStringLiteral("English"));
+    }
+  } restore;
+  TktEditorFixture f;
+  TfrmMain& w = *f.window;
+  w.Settings().Language.Language = QStringLiteral("German");
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QCOMPARE(Localization().Current().LanguageId, QStringLiteral("German"));
+  f.OpenProject();
+  QStringList problems;
+  const auto look = [&](const QString& when) {
+    QList<QPair<QString, QString>> shown = CollectWindowTexts(&w);
+    shown.append({QStringLiteral("window title"), w.windowTitle()});
+    for (const TktKindInfo& k : OverlayKinds())
+      for (int i = 0; i < w.SideBar().List(k.kind)->count(); ++i)
+        shown.append({QStringLiteral("list entry"), w.SideBar().List(k.kind)->item(i)->text()});
+    for (const auto& [key, text] : shown) {
+      const QString english = EnglishLeft(text);
+      if (!english.isEmpty()) problems << when + QStringLiteral(": ") + key + QStringLiteral(" = ") + text;
+      // A translated text that a later change of the window put back (a tool bar button whose
+      // action was enabled). Undo and Redo name the step ("Rückgängig: ..."); a name field's tip is
+      // the name itself.
+      else if (Localization().Contains(key) && text != Localization().Value(key) &&
+               !key.endsWith(QLatin1String("Undo.Caption")) && !key.endsWith(QLatin1String("Redo.Caption")) &&
+               !key.endsWith(QLatin1String("Name.Hint")))
+        problems << when + QStringLiteral(": ") + key + QStringLiteral(" = ") + text;
+    }
+  };
+  look(QStringLiteral("new project"));
+  const QStringList added = {
+      R"({"object":"marker","event":"newmarker","id":1,"x":1,"y":2})",
+      R"({"object":"maplabel","event":"newmaplabel","id":1,"x":1,"y":2})",
+      R"({"object":"mappath","event":"newmappath","id":1,"points":"1,1 2,2"})",
+      R"({"object":"mappoly","event":"newmappoly","id":1,"points":"1,1 2,2 3,1"})",
+      R"({"object":"maprect","event":"newmaprect","id":1,"points":"1,1 1,2 2,2 2,1"})",
+      R"({"object":"mapcurve","event":"newmapcurve","id":1,"points":"1,1 2,2"})",
+      R"({"object":"mapcircle","event":"newmapcircle","id":1,"points":"1,1 2,2"})",
+  };
+  for (const QString& message : added) {
+    f.crm().SendConsole(message);
+    look(message.section(QLatin1Char('"'), 3, 3));
+  }
+  w.sbMapLegendClick();
+  look(QStringLiteral("new legend"));
+  w.acEditMapPropertiesExecute();
+  look(QStringLiteral("map properties"));
+  QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("English left:\n") + problems.join(QLatin1Char('\n'))));
+}
+
+// Every undo step the code names (Edit › Undo shows it) has a German text: the whole label, or its
+// verb with the kind it names.
+void TestLanguageFiles::everyUndoStepHasAGermanText() {
+  TdsLocalization engine;
+  QVERIFY(engine.LoadLanguage(LanguageFolder() + QStringLiteral("German/Language.xml")));
+  const auto key = [](const QString& text) {
+    QString k;
+    for (QChar c : text)
+      if (c.unicode() < 128 && c.isLetterOrNumber()) k += c;
+    return QStringLiteral("Editing.Steps.") + k;
+  };
+  static const QRegularExpression named(QStringLiteral(
+      "(?:\\bApply\\w*\\(\\s*(?:[^,()]*,\\s*)?|Group \\w+\\([^,]*,\\s*|label = )QStringLiteral\\(\"([^\"]+)\"\\)"));
+  QSet<QString> labels;
+  QDirIterator it(QStringLiteral(PF_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (auto m = named.globalMatch(text); m.hasNext();) labels.insert(m.next().captured(1));
+  }
+  QVERIFY2(labels.size() > 20, qPrintable(QString::number(labels.size())));
+  QStringList missing;
+  for (const QString& label : labels) {
+    if (label == QLatin1String("Map view")) continue;  // moves the editing view only: never an undo step
+    if (label.contains(QLatin1String("%1"))) {
+      const QString verb = key(label.section(QStringLiteral(" %1"), 0, 0));
+      if (!engine.Value(verb).contains(QLatin1String("%1"))) missing << label;
+      continue;
+    }
+    bool found = engine.Contains(key(label));
+    for (int blank = label.indexOf(QLatin1Char(' ')); !found && blank > 0; blank = label.indexOf(QLatin1Char(' '), blank + 1))
+      found = engine.Value(key(label.left(blank))).contains(QLatin1String("%1")) &&
+              engine.Contains(QStringLiteral("Editing.Kinds.") + key(label.mid(blank + 1)).mid(14));
+    if (!found) missing << label;
+  }
+  missing.sort();
+  QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("undo steps without a German text: ") + missing.join(QStringLiteral(", "))));
+}
+
+// Qt's own texts follow the language chosen in the menu: the Delete key reads "Entf" in German.
+void TestLanguageFiles::qtOwnTextsFollowTheLanguage() {
+  struct Restore {
+    ~Restore() {
+      Localization().Clear();
+      ApplyQtTranslations(QStringLiteral("English"));
+    }
+  } restore;
+  const QKeySequence del(QStringLiteral("Del"));
+  QCOMPARE(del.toString(QKeySequence::NativeText), QStringLiteral("Del"));
+  TktEditorFixture f;
+  TfrmMain& w = *f.window;
+  w.Settings().Language.Language = QStringLiteral("German");
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QCOMPARE(del.toString(QKeySequence::NativeText), QStringLiteral("Entf"));
+  QCOMPARE(w.Action(QStringLiteral("acEditDelete"))->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Entf"));
+  // Back to English, back to Qt's English.
+  QMenu* menu = w.findChild<QMenu*>(QStringLiteral("miLanguage"));
+  QVERIFY(menu);
+  for (QAction* a : menu->actions())
+    if (a->text() == QLatin1String("English")) a->trigger();
+  QCOMPARE(del.toString(QKeySequence::NativeText), QStringLiteral("Del"));
 }
 
 QTEST_MAIN(TestLanguageFiles)

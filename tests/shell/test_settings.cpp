@@ -75,6 +75,7 @@ void ExpectDefaults(const TktAppSetting& s) {
     EXPECT_EQ(c->CategoryIndex, -1);
   EXPECT_TRUE(s.PreviewReminder.ShowReminder);
   for (const QString& colour : s.CustomColor.Colors) EXPECT_EQ(colour, QStringLiteral("FFFFFFFF"));
+  EXPECT_EQ(s.MainWindow.SettingHeight, 205);
 }
 }  // namespace
 
@@ -129,6 +130,7 @@ TEST_F(SettingsTest, EveryValueSurvivesSaveAndLoad) {
   s.PreviewReminder.ShowReminder = false;
   s.CustomColor.SetSlotColor(0, RGBColor(255, 128, 0));
   s.CustomColor.Colors[15] = QStringLiteral("00ABCDEF");
+  s.MainWindow.SettingHeight = 333;
 
   const QString file = Path(QStringLiteral("Настройки 設定/Plotforge.ini"));
   ASSERT_TRUE(s.SaveToFile(file));
@@ -163,6 +165,7 @@ TEST_F(SettingsTest, EveryValueSurvivesSaveAndLoad) {
   EXPECT_EQ(colour, RGBColor(255, 128, 0));
   EXPECT_EQ(t.CustomColor.Colors[15], QStringLiteral("00ABCDEF"));
   EXPECT_FALSE(t.CustomColor.SlotColor(1, colour));  // unused slot
+  EXPECT_EQ(t.MainWindow.SettingHeight, 333);
 
   // The file is UTF-8 text in the usual INI form, readable by people and other tools.
   const QString text = QString::fromUtf8(ReadFile(file));
@@ -197,7 +200,8 @@ TEST_F(SettingsTest, SectionsComeInFixedOrderAndOthersAreKept) {
                                 "PreviewReminder",
                                 "SelectCustomMapTemplate",
                                 "CustomColor",
-                                "ShareSetting"};
+                                "ShareSetting",
+                                "MainWindow"};
   EXPECT_EQ(ini.Sections(), expected);
   EXPECT_EQ(ini.ReadString("other", "KEEP", QString()), QStringLiteral("me"));
   EXPECT_FALSE(ini.ValueExists("RecentProject", "9"));  // the section is rewritten whole
@@ -217,6 +221,7 @@ TEST_F(SettingsTest, GarbageValuesGiveTheDefaultsKeyByKey) {
             "[PreviewReminder]\nShowReminder=0\n"  // a good value next to bad ones stays
             "[CustomColor]\nColorA=not a colour\nColorB=123456789\nColorC=00ff00\n"
             "[FtpSetting]\nFtpPort=\n"
+            "[MainWindow]\nSettingHeight=tall\n"
             "\xff\xfe garbage bytes without a key\n");
   TktAppSetting s;
   ASSERT_TRUE(s.LoadFromFile(file));
@@ -228,6 +233,7 @@ TEST_F(SettingsTest, GarbageValuesGiveTheDefaultsKeyByKey) {
   EXPECT_EQ(s.BackgroundStyle.CategoryIndex, 7);
   EXPECT_EQ(s.MarkerIcon.CategoryIndex, -1);
   EXPECT_FALSE(s.PreviewReminder.ShowReminder);
+  EXPECT_EQ(s.MainWindow.SettingHeight, 205);
   // Custom colours keep what the file says; only texts that are a colour fill a dialog slot.
   EXPECT_EQ(s.CustomColor.Colors[0], QStringLiteral("not a colour"));
   EXPECT_EQ(s.CustomColor.Colors[1], QStringLiteral("123456789"));

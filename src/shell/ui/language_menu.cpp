@@ -10,6 +10,7 @@
 #include "shell/app_setting.h"
 #include "shell/ui/translate_window.h"
 #include "shell/message_texts.h"
+#include "shell/qt_translations.h"
 
 TLanguageMenu::TLanguageMenu(QMenu* menu, QWidget* window, TktAppSetting& settings,
                              TdsLocalization& engine)
@@ -80,6 +81,7 @@ bool TLanguageMenu::Choose(int index) {
     TranslateWindow(m_window, QStringLiteral("Application."), true, m_engine);
   }
   if (loaded) {
+    ApplyQtTranslations(language.LanguageId);
     m_checked = index;
     m_entries[index]->setChecked(true);
     m_settings.Language.Language = language.LanguageId;

@@ -1,6 +1,7 @@
 #include "shell/ui/translate_window.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -79,6 +80,12 @@ bool SetCaption(QObject* object, const QString& value) {
   }
   if (auto* label = qobject_cast<QLabel*>(object)) {
     label->setText(value);
+    return true;
+  }
+  // A tool bar button shows its action's icon text and takes it again at every change of the
+  // action (enabled, checked): the caption goes to the action, or it would fall back.
+  if (auto* tool = qobject_cast<QToolButton*>(object); tool && tool->defaultAction()) {
+    tool->defaultAction()->setIconText(value);
     return true;
   }
   if (auto* button = qobject_cast<QAbstractButton*>(object)) {
@@ -201,7 +208,14 @@ bool SetListItem(QObject* object, const QString& list, int n, const QString& val
 // search for an object of that name is not tried.
 bool SetOwnProperty(QObject* object, const QString& name, const QString& value) {
   if (Same(name, "Caption")) return SetCaption(object, value);
-  if (Same(name, "Hint")) return SetQtTextProperty(object, QStringLiteral("toolTip"), value);
+  if (Same(name, "Hint")) {
+    // As with the caption: the tool bar button takes its action's tool tip again at every change.
+    if (auto* tool = qobject_cast<QToolButton*>(object); tool && tool->defaultAction()) {
+      tool->defaultAction()->setToolTip(value);
+      return true;
+    }
+    return SetQtTextProperty(object, QStringLiteral("toolTip"), value);
+  }
   if (Same(name, "TextHint"))
     return SetQtTextProperty(object, QStringLiteral("placeholderText"), value);
   if (Same(name, "Text") && SetText(object, value)) return true;
