@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openssl openssl vsftpd
   chromium xvfb xauth imagemagick fonts-dejavu-core time bc
+  qt6-translations-l10n
 )
 # The fuzzing harnesses' compiler and libFuzzer, only when asked for with PF_FUZZ=1: neither
 # the build nor the tests need them.
