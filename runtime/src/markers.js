@@ -31,6 +31,12 @@ const MarkerIcon = L.Icon.extend({
       img.src = resolveUrl(path, this.options.base);
       img.style.cssText = `width:${w}px;height:${h}px;left:${ax}px;top:${ay}px`;
       el.appendChild(img);
+      if (w < 44 || h < 44) {
+        const hit = document.createElement('span');
+        hit.className = 'zc-hit';
+        hit.style.cssText = `left:${ax + w / 2}px;top:${ay + h / 2}px`;
+        el.appendChild(hit);
+      }
     }
     const t = text(label.text);
     if (t) {
