@@ -16,7 +16,9 @@
 
 namespace {
 
-const QString kDialogName = QStringLiteral("frmPictureTiles");
+// Its texts come from the "Tiles" section of the language file when it is made, not from
+// translation by control names, so it carries no window name of the "frm" family.
+const QString kDialogName = QStringLiteral("pictureTilesProgress");
 
 QString Text(const QString& key, const QString& english) {
   return Localization().Value(QStringLiteral("Tiles.") + key, english);
