@@ -813,7 +813,8 @@ export class UserMap {
   // Several overlays of one kind moved together: one message, so that the editor makes one step.
   reportMoved(entries) {
     if (!entries.length) return;
-    post({ object: entries[0].kind, event: 'poschange', items: entries.map((e) => ({ id: e.id, ...this.placeOf(e) })) });
+    const items = [...entries].sort((a, b) => a.id - b.id).map((e) => ({ id: e.id, ...this.placeOf(e) }));
+    post({ object: entries[0].kind, event: 'poschange', items });
   }
 
   reportView() {
