@@ -13,7 +13,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libcpp-httplib-dev libboost-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openssl openssl vsftpd
-  chromium xvfb xauth imagemagick fonts-dejavu-core time bc
+  chromium xvfb xauth imagemagick fonts-dejavu-core fonts-liberation time bc
   qt6-translations-l10n
 )
 # The fuzzing harnesses' compiler and libFuzzer, only when asked for with PF_FUZZ=1: neither

@@ -22,10 +22,50 @@ export function shadowCss(value) {
   return `${lengths.map((n) => `${n}px`).join(' ')} ${col}${inset ? ' inset' : ''}`;
 }
 
+// The faces users name most, each with its metric-compatible free face (a dependency of the
+// program) and its generic family; each generic family is preceded by its free face too, since
+// browsers resolve a bare generic family differently. The editor, the export and a visitor's
+// browser then draw a text alike where the named face is missing.
+const FACES = [
+  [/^(arial|helvetica)$/, "'Liberation Sans'", 'sans-serif'],
+  [/^(times new roman|times)$/, "'Liberation Serif'", 'serif'],
+  [/^(courier new|courier)$/, "'Liberation Mono'", 'monospace'],
+  [/^(georgia|palatino( linotype)?|book antiqua|garamond|cambria)$/, null, 'serif'],
+  [/^(consolas|lucida console|monaco|menlo)$/, null, 'monospace'],
+];
+const GENERIC_FACES = { 'sans-serif': "'Liberation Sans'", serif: "'Liberation Serif'", monospace: "'Liberation Mono'" };
+const GENERIC = /^(serif|sans-serif|monospace|cursive|fantasy|system-ui|ui-serif|ui-sans-serif|ui-monospace|ui-rounded|math|emoji|fangsong)$/;
+
+// A stored family ("Arial", "Times New Roman, Times, serif") as a complete font stack:
+// "Arial, 'Liberation Sans', sans-serif". What is stored stays as it was.
+export function fontStack(family) {
+  const names = family.split(',').map((n) => n.trim()).filter(Boolean);
+  const bare = (n) => n.replace(/^(['"])(.*)\1$/, '$2').trim().toLowerCase();
+  const keys = names.map(bare);
+  const out = [];
+  const add = (face) => {
+    if (face && !keys.includes(bare(face)) && !out.includes(face)) out.push(face);
+  };
+  let generic = keys.some((k) => GENERIC.test(k)) ? null : undefined;
+  names.forEach((n, i) => {
+    if (GENERIC.test(keys[i])) add(GENERIC_FACES[keys[i]]);
+    out.push(n);
+    const face = FACES.find(([re]) => re.test(keys[i]));
+    if (!face) return;
+    add(face[1]);
+    if (generic === undefined) generic = face[2];
+  });
+  if (generic !== null) {
+    add(GENERIC_FACES[generic || 'sans-serif']);
+    out.push(generic || 'sans-serif');
+  }
+  return out.join(', ');
+}
+
 export function fontFamily(value, fallback) {
   // Declarations stay declarations: drop characters that would end or escape one.
-  const t = text(value, fallback).replace(/[;{}<>\\]/g, '');
-  return t.trim() || fallback;
+  const t = text(value, fallback).replace(/[;{}<>\\]/g, '').trim();
+  return fontStack(t || fallback);
 }
 
 // A text style: font and a halo in the shadow colour that keeps the text readable on any picture.

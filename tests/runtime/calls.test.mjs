@@ -45,7 +45,7 @@ test('setMarkers in script form redraws that marker only', async () => {
   assert.equal(r.src, 'mapicons/dot.svg');
   assert.equal(r.w, '20px');
   assert.equal(r.label, 'Café "Blue"');
-  assert.equal(r.font, 'Georgia');
+  assert.equal(r.font, 'Georgia, "Liberation Serif", serif');
   assert.equal(r.color, 'rgb(0, 170, 0)');
   assert.equal(r.weight, '700');
   assert.equal(r.style, 'italic');

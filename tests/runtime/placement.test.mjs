@@ -87,7 +87,7 @@ test('a legend without style takes the legend defaults', async () => {
   });
   assert.deepEqual(r, {
     background: 'rgba(255, 255, 255, 0.9)', padding: '5px', borderWidth: '0px', borderStyle: 'solid',
-    borderColor: 'rgb(0, 0, 0)', radius: '0px', fontSize: '12px', fontFamily: 'Arial, Helvetica, sans-serif',
+    borderColor: 'rgb(0, 0, 0)', radius: '0px', fontSize: '12px', fontFamily: 'Arial, "Liberation Sans", Helvetica, sans-serif',
     color: 'rgb(0, 0, 0)', shadow: 'rgb(0, 0, 0) 2px 2px 5px 0px',
   });
 });
@@ -105,7 +105,7 @@ test('an infobox without style takes the infobox defaults', async () => {
   // The infobox is see-through as a whole (its text too): opacity on the box, not the colour.
   assert.deepEqual(r, {
     background: 'rgb(255, 255, 255)', opacity: '0.9', padding: '0px', borderWidth: '1px', borderStyle: 'solid',
-    borderColor: 'rgb(0, 0, 0)', radius: '5px', fontSize: '12px', fontFamily: 'Arial, Helvetica, sans-serif',
+    borderColor: 'rgb(0, 0, 0)', radius: '5px', fontSize: '12px', fontFamily: 'Arial, "Liberation Sans", Helvetica, sans-serif',
     color: 'rgb(0, 0, 0)', shadow: 'rgb(0, 0, 0) 10px 10px 0px 0px', wrap: 'break-word', overflow: 'auto',
   });
 });
