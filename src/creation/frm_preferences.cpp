@@ -1,6 +1,7 @@
 #include "creation/frm_preferences.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +64,17 @@ TfrmPreferences::TfrmPreferences(TktAppSetting& settings, QWidget* parent)
                           QStringLiteral("Please select the default save path"));
   edPublishPath = AddPathRow(page, 4, QStringLiteral("Default Publish Location:"), QStringLiteral("PublishPath"),
                              QStringLiteral("Please select the default publish path"));
-  grid->setRowStretch(6, 1);
+  // Where these settings are written: next to the program when its folder can be written (a
+  // copy run from its build folder), else the user's own configuration folder.
+  auto* lbSettingsFile = new QLabel(QStringLiteral("Settings are saved in:"), page);
+  lbSettingsFile->setObjectName(QStringLiteral("lbSettingsFile"));
+  edSettingsFile = new QLineEdit(page);
+  edSettingsFile->setObjectName(QStringLiteral("edSettingsFile"));
+  edSettingsFile->setReadOnly(true);
+  lbSettingsFile->setBuddy(edSettingsFile);
+  grid->addWidget(lbSettingsFile, 6, 0, 1, 2);
+  grid->addWidget(edSettingsFile, 7, 0, 1, 2);
+  grid->setRowStretch(8, 1);
   pcPages->addWidget(page);
   right->addWidget(lbPageCaption);
   right->addWidget(pcPages, 1);
@@ -85,6 +96,7 @@ TfrmPreferences::TfrmPreferences(TktAppSetting& settings, QWidget* parent)
   edOpenPath->setText(m_settings.Preference.OpenPath);
   edSavePath->setText(m_settings.Preference.SavePath);
   edPublishPath->setText(m_settings.Preference.PublishPath);
+  edSettingsFile->setText(QDir::toNativeSeparators(m_settings.FileName()));
   listCategory->setCurrentRow(0);
 
   resize(560, 300);

@@ -31,6 +31,7 @@ class TfrmPreferences : public QDialog {
   QLineEdit* edOpenPath = nullptr;
   QLineEdit* edSavePath = nullptr;
   QLineEdit* edPublishPath = nullptr;
+  QLineEdit* edSettingsFile = nullptr;  // read-only: where the settings are written
   QPushButton* bbOK = nullptr;
   QPushButton* bbCancel = nullptr;
 };

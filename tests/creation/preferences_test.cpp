@@ -1,6 +1,9 @@
 // The Preferences dialog: the three default folders, shown from and stored into the settings.
 
+#include <QAccessible>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,6 +122,61 @@ class PreferencesTest : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(settings.Preference.OpenPath, QStringLiteral("/srv/open"));
     QVERIFY(settings.Preference.SavePath.isEmpty());
+  }
+
+  // The page names the file the settings are written to: the program's folder for a copy run
+  // from where it was built, the user's configuration folder for an installed one (and for a
+  // program folder that cannot be written).
+  void showsTheFileTheSettingsAreWrittenTo_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<bool>("inProgramFolder");
+    QTest::newRow("run from the build folder") << false << false << true;
+    QTest::newRow("installed") << true << false << false;
+    QTest::newRow("program folder not writable") << false << true << false;
+  }
+  void showsTheFileTheSettingsAreWrittenTo() {
+    QFETCH(bool, installed);
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(bool, inProgramFolder);
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("program")) + QLatin1Char('/');
+    const QString config = root.filePath(QStringLiteral("config")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(program));
+    if (installed) {
+      QFile marker(program + QLatin1String(kPerUserSettingsMarker));
+      QVERIFY(marker.open(QIODevice::WriteOnly));
+    }
+    if (readOnlyFolder)
+      QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const TktSettingsLocation where = ResolveSettingsLocation(program, config);
+    if (readOnlyFolder && where.FileName.startsWith(program)) {
+      QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      QSKIP("the program folder stays writable for this user (root)");
+    }
+    TktAppSetting settings;
+    settings.SetFileName(where.FileName);
+    TfrmPreferences dialog(settings);
+    auto* field = child<QLineEdit>(dialog, QStringLiteral("edSettingsFile"));
+    const QString shown = field->text();
+    QCOMPARE(shown, QDir::toNativeSeparators(where.FileName));
+    QCOMPARE(QFileInfo(shown).absolutePath() + QLatin1Char('/'),
+             inProgramFolder ? program : config + QStringLiteral("Plotforge/"));
+    QCOMPARE(QFileInfo(shown).fileName(), QStringLiteral("Plotforge.ini"));
+    QVERIFY(field->isReadOnly());
+    QVERIFY(field->isEnabled());  // the path can be selected and copied
+    auto* label = child<QLabel>(dialog, QStringLiteral("lbSettingsFile"));
+    QCOMPARE(label->buddy(), field);
+    QCOMPARE(label->text(), QStringLiteral("Settings are saved in:"));
+    QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(acc);
+    QCOMPARE(acc->text(QAccessible::Name), QStringLiteral("Settings are saved in:"));
+
+    // Saving writes exactly that file.
+    QVERIFY(!QFileInfo::exists(shown));
+    QVERIFY(settings.Save());
+    QVERIFY(QFileInfo::exists(shown));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 };
 
