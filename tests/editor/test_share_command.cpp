@@ -1,6 +1,9 @@
 // The Share command of the main window, driven through its dialogs, against the real sharing
 // service on a free loopback port.
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <thread>
 
@@ -19,13 +22,14 @@ struct ShareDialogs {
   bool acceptSetting = true;
   QString title = QStringLiteral("Hall \"B\"");
   QStringList shown;
-  QString link, responsiveLink, embed, httpsLink;
+  QString link, responsiveLink, embed, httpsLink, intro;
 
   int Exec(QDialog& dialog) {
     shown.append(dialog.objectName());
     if (qobject_cast<TfrmShareIntro*>(&dialog)) return acceptIntro ? QDialog::Accepted : QDialog::Rejected;
     if (auto* setting = qobject_cast<TfrmSharingSetting*>(&dialog)) {
       setting->findChild<QLineEdit*>(QStringLiteral("edTitle"))->setText(title);
+      intro = setting->findChild<QLabel*>(QStringLiteral("lbIntro"))->text();
       return acceptSetting ? QDialog::Accepted : QDialog::Rejected;
     }
     if (auto* result = qobject_cast<TfrmSharing*>(&dialog)) {
@@ -68,6 +72,19 @@ void TestShareCommand::sharesAndShowsTheViewLinks() {
   QCOMPARE(f.Map().ShareSetting.Title, QStringLiteral("Hall \"B\""));
   QVERIFY(f.window->Project()->Modified);
   QVERIFY(IsFolderEmpty(Folders().SharingFolder));
+
+  // The setting's intro names the networks the shared page has buttons for (no closed ones).
+  QFile page(QStringLiteral(PF_INSTALL_DIR "/files/system/zorvocustom_share.html"));
+  QVERIFY(page.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(page.readAll());
+  static const QRegularExpression button(QStringLiteral("<a class=\"zc-share-[a-z]+\"[^>]*>([^<]+)</a>"));
+  int buttons = 0;
+  for (const QRegularExpressionMatch& m : button.globalMatch(html)) {
+    ++buttons;
+    QVERIFY2(dialogs.intro.contains(m.captured(1), Qt::CaseInsensitive), qPrintable(m.captured(1) + ": " + dialogs.intro));
+  }
+  QVERIFY(buttons >= 4);
+  QVERIFY2(!dialogs.intro.contains(QStringLiteral("google"), Qt::CaseInsensitive), qPrintable(dialogs.intro));
 }
 
 void TestShareCommand::cancelledIntroChangesNothing() {

@@ -100,9 +100,8 @@ TfrmSharingSetting::TfrmSharingSetting(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Sharing Setting"));
   auto* v = new QVBoxLayout(this);
   v->addWidget(Text(QStringLiteral("lbIntro"),
-                    QStringLiteral("We provide one click social network sharing button ( e.g. facebook, twitter, "
-                                   "google plus ) in shared map, you can customize the title, description, image "
-                                   "below:"),
+                    QStringLiteral("The shared map has one-click sharing buttons (Facebook, X, LinkedIn, Pinterest "
+                                   "and email). You can customize the title, description and image below:"),
                     this));
   auto* form = new QFormLayout();
   edTitle = new QLineEdit(this);
