@@ -28,6 +28,7 @@
 #include "editor/side_bar.h"
 #include "editor_fixture.h"
 #include "model/user_map.h"
+#include "shell/font_stack.h"
 #include "project/project.h"
 
 namespace {
@@ -275,6 +276,10 @@ void TestPanels::infoboxModes() {
   media.chop(1);
   QVERIFY(bytes.contains(media.toUtf8() + "/a.png"));
   QVERIFY(!bytes.contains("%_CONTENT_%"));
+  // The infobox's family as the page runtime writes it: a full stack, so that the preview shows
+  // the face the map shows.
+  const QString family = f.Map().InfoBox.Style.FontFamily;
+  QVERIFY2(bytes.contains("font-family: " + FontStack(family).toUtf8() + ";"), bytes.constData());
 
   // The content editor's result comes back into the panel in block mode.
   f.window->SetInfoboxFromEditor(TktKind::MapRect, QStringLiteral("<!--KTLOCK--><!--KTBLOCKS-->x<!--KTBLOCKE-->"));
