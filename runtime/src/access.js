@@ -1,5 +1,6 @@
 import L from './leaflet.js';
 import { color, text, obj } from './values.js';
+import { textsFor } from './texts.js';
 
 // Keyboards, screen readers and colours the visitor can tell apart.
 
@@ -40,19 +41,28 @@ export function overlayName(item) {
   return `${label}, ${name}`;
 }
 
-// A link before the map that takes keyboard users past the overlays to the map's buttons and
-// boxes; it shows only while focused.
-export function createSkipLink(findTarget) {
+// A link before the map that takes keyboard users past it; it shows only while focused.
+export function createSkipLink(findTarget, host) {
   const a = document.createElement('a');
   a.className = 'zc-skip';
   a.href = '#';
-  a.textContent = 'Skip to map controls';
+  a.textContent = textsFor(host).skipMap;
   a.addEventListener('click', (e) => {
     e.preventDefault();
     const t = findTarget();
     if (t) t.focus();
   });
   return a;
+}
+
+// The place right after the map that the skip link focuses: a screen reader says where the
+// visitor is, and the next Tab goes on in the page.
+export function createMapEnd(host) {
+  const end = document.createElement('span');
+  end.className = 'zc-map-end';
+  end.tabIndex = -1;
+  end.textContent = textsFor(host).mapEnd;
+  return end;
 }
 
 // The first control a keyboard can use: a visible button, else anything focusable in the boxes.

@@ -157,6 +157,10 @@ export class Infobox {
 
   hide(owner) {
     if (owner !== undefined && owner !== this.owner) return;
+    // Focus inside a closing box goes back to the overlay that opened it, not to the page's start.
+    const back = this.returnFocus;
+    const inside = this.el.contains(document.activeElement);
+    this.returnFocus = null;
     this.cancelHide();
     this.hovered = false;
     this.el.hidden = true;
@@ -165,6 +169,7 @@ export class Infobox {
     this.content.textContent = '';
     this.setLink(null);
     this.setExtra(null);
+    if (inside && back && back.isConnected) back.focus({ preventScroll: true });
   }
 
   isOpenFor(owner) {

@@ -7,6 +7,8 @@ const TEXTS = {
     copyFailed: 'Copy this link:',
     wheelHint: 'Use Ctrl + scroll to zoom the map',
     touchHint: 'Use two fingers to move the map',
+    skipMap: 'Skip the map',
+    mapEnd: 'End of the map',
   },
   de: {
     copyLink: 'Link kopieren',
@@ -14,6 +16,8 @@ const TEXTS = {
     copyFailed: 'Diesen Link kopieren:',
     wheelHint: 'Zum Zoomen der Karte Strg + Mausrad verwenden',
     touchHint: 'Die Karte mit zwei Fingern bewegen',
+    skipMap: 'Karte überspringen',
+    mapEnd: 'Ende der Karte',
   },
 };
 

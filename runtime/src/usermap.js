@@ -12,12 +12,13 @@ import {
 import { Infobox } from './infobox.js';
 import { post, isHosted } from './bridge.js';
 import {
-  createSkipLink, firstControl, followFocus, closeOnEscape, overlayName, readableSymbol,
+  createSkipLink, createMapEnd, followFocus, closeOnEscape, overlayName, readableSymbol,
 } from './access.js';
 import {
   measureHost, responsiveBox, watchResponsive, foldButton, placeFolded, createStrip, watchTouchFit,
 } from './responsive.js';
 import { showFailure } from './failure.js';
+import { RovingFocus } from './roving.js';
 import { Clusters, clusteringWanted } from './cluster.js';
 import { loadExtras, visitorFeatures, addressGiven, VISITOR_SCRIPT } from './extras.js';
 
@@ -135,7 +136,7 @@ export class UserMap {
     mapEl.setAttribute('role', 'region');
     mapEl.setAttribute('aria-label', text(obj(m.maptitle).text) || text(this.doc.title) || 'Map');
     outer.appendChild(mapEl);
-    if (!this.exportPage) host.appendChild(createSkipLink(() => firstControl(this.anchors.layer)));
+    if (!this.exportPage) host.appendChild(createSkipLink(() => this.afterEl, host));
     host.appendChild(outer);
     this.outer = outer;
     this.mapEl = mapEl;
@@ -143,6 +144,8 @@ export class UserMap {
       this.strip = createStrip();
       host.appendChild(this.strip);
     }
+    // Where the skip link leads: past the map, so that the next Tab goes on in the page.
+    if (!this.exportPage) host.appendChild(this.afterEl = createMapEnd(host));
     // Touch has no hover: a tap opens the infobox instead.
     const pointer = (e) => {
       this.touching = e.pointerType === 'touch' || e.type === 'touchstart';
@@ -207,6 +210,8 @@ export class UserMap {
     // Title, buttons and legends come before the overlays in the tab order.
     mapEl.insertBefore(this.anchors.layer, mapEl.firstChild);
     this.infobox = new Infobox(mapEl, this.doc.infobox, this.base);
+    this.roving = new RovingFocus(this);
+    this.infobox.el.addEventListener('keydown', (e) => this.roving.fromInfobox(e, this.infobox));
     followFocus(this);
     this.unwatchEscape = closeOnEscape(this);
     this.buildControls();
@@ -684,6 +689,7 @@ export class UserMap {
       if (!this.infobox.pinned) this.infobox.hideSoon(entry);
     });
     layer.on('add', () => this.decorate(entry));
+    layer.on('remove', () => this.roving.schedule());
     if (KIND[kind].point) {
       layer.on('dragend', () => this.reportPoint(entry));
     }
@@ -695,7 +701,9 @@ export class UserMap {
     if (!el) return;
     const name = overlayName(entry.item);
     if (entry.active) {
-      el.setAttribute('tabindex', '0');
+      // One overlay is the map's Tab stop at a time (roving.js).
+      if (!el.hasAttribute('tabindex')) el.setAttribute('tabindex', '-1');
+      this.roving.schedule();
       el.setAttribute('role', text(entry.item.link).trim() && !text(entry.item.infobox) ? 'link' : 'button');
       if (name) el.setAttribute('aria-label', name);
       if (!el.zcKeys) {

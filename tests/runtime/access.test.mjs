@@ -106,7 +106,7 @@ function differs(a, b) {
   return n;
 }
 
-test('keyboard walk: skip link first, every control and overlay reached with a visible ring', async () => {
+test('keyboard walk: skip link first, every control and the overlays\' stop reached with a visible ring', async () => {
   const v = await openMap(browser, site.url('zorvocustom.html'), { viewport: { width: 1366, height: 768 } });
   const page = v.page;
   const expected = await page.evaluate(() => {
@@ -119,7 +119,7 @@ test('keyboard walk: skip link first, every control and overlay reached with a v
     }
     return names;
   });
-  assert.ok(expected.length >= 12, `a rich page has many stops (${expected.length})`);
+  assert.ok(expected.length >= 7, `a rich page has many stops (${expected.length})`);
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.className), 'zc-skip', 'the skip link comes first');
   const reached = new Set();
@@ -140,14 +140,37 @@ test('keyboard walk: skip link first, every control and overlay reached with a v
   const missed = expected.filter((_, i) => !reached.has(i));
   assert.deepEqual(missed, [], 'every control and overlay is a tab stop');
   assert.deepEqual(faint, [], 'every focused element shows a ring');
+  // The other overlays are reached with the arrow keys, each with its ring.
+  const overlays = await page.evaluate(() => {
+    const m = window.zorvocustom.getMap();
+    m.roving.refresh();
+    return m.roving.stops.length;
+  });
+  assert.ok(overlays >= 5, `overlays: ${overlays}`);
+  await page.evaluate(() => window.zorvocustom.getMap().roving.focusStop(0));
+  for (let i = 0; i < overlays; i++) {
+    await settle(page);
+    const clip = await ringBox(page);
+    const focused = await grab(page, clip);
+    const at = await page.evaluate(() => window.zorvocustom.getMap().roving.indexOf(document.activeElement));
+    assert.equal(at, i);
+    await page.evaluate(() => document.activeElement.blur());
+    const plain = await grab(page, clip);
+    if (differs(focused, plain) < 12) faint.push(`overlay ${i}`);
+    await page.evaluate((k) => window.zorvocustom.getMap().roving.stops[k].el.focus(), i);
+    await page.keyboard.press('ArrowRight');
+  }
+  assert.deepEqual(faint, [], 'every focused overlay shows a ring');
   await v.context.close();
 });
 
-test('the skip link takes the keyboard to the map controls; controls come before overlays', async () => {
+test('the skip link takes the keyboard past the map; controls come before overlays', async () => {
   const v = await openMap(browser, site.url('zorvocustom.html'), { viewport: { width: 1366, height: 768 } });
   await v.page.keyboard.press('Tab');
   await v.page.keyboard.press('Enter');
-  assert.equal(await v.page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Home');
+  assert.equal(await v.page.evaluate(() => document.activeElement.className), 'zc-map-end');
+  await v.page.keyboard.press('Shift+Tab');
+  assert.equal(await v.page.evaluate(() => !!document.activeElement.closest('.zc-map')), true, 'the map is one step back');
   const order = await v.page.evaluate(() => {
     const stops = [...document.querySelectorAll('.zc-map button, .zc-map input, .zc-map [tabindex="0"]')];
     return stops.map((el) => (el.closest('.zc-anchors') ? 'control' : 'overlay'));

@@ -196,14 +196,18 @@ test('category legend in edit mode: everything shows and a click asks the editor
 // The marker's accessible name: its visible label, which holds its name.
 const CAFE = 'Cafe <i>Blue</i>';
 
-test('keyboard: Tab reaches the marker with an infobox, Enter opens it, Escape closes it', async () => {
+test('keyboard: Tab reaches the overlays, a letter the marker with an infobox, Enter opens it, Escape closes it', async () => {
   const view = await pageWith((d) => { d.map.marker['3'].link = ''; });
   await view.page.focus('.zc-button.zc-home');
-  let focused = '';
-  for (let i = 0; i < 12 && focused !== CAFE; i++) {
+  let overlay = false;
+  for (let i = 0; i < 12 && !overlay; i++) {
     await view.page.keyboard.press('Tab');
-    focused = await view.page.evaluate(() => document.activeElement.getAttribute('aria-label') || '');
+    overlay = await view.page.evaluate(() => !!document.activeElement.zcEntry);
   }
+  assert.equal(overlay, true, 'the overlays\' Tab stop');
+  // The overlays are one stop: a typed letter goes to the one of that name.
+  await view.page.keyboard.press('c');
+  const focused = await view.page.evaluate(() => document.activeElement.getAttribute('aria-label') || '');
   assert.equal(focused, CAFE);
   await view.page.keyboard.press('Enter');
   let box = await view.infobox();
