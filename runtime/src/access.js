@@ -114,7 +114,7 @@ export function closeOnEscape(um) {
     if (e.key !== 'Escape' || !um.infobox || um.infobox.el.hidden) return;
     const inside = um.infobox.el.contains(document.activeElement);
     const back = um.infobox.returnFocus;
-    um.infobox.hide();
+    um.infobox.dismiss();
     if ((inside || back === document.activeElement) && back && back.isConnected) back.focus();
   };
   document.addEventListener('keydown', onKey);

@@ -8,6 +8,8 @@ import { isHosted, post } from './bridge.js';
 // A box opened by pointer-over stays a moment after the pointer leaves its overlay, and for as
 // long as the pointer rests on it, so that its content can be reached; Escape closes it.
 const LEAVE_GRACE_MS = 350;
+// A pointer that stops on another overlay on its way to the box has arrived there after all.
+const RESTING_MS = 400;
 
 export class Infobox {
   constructor(container, settings, base) {
@@ -58,6 +60,7 @@ export class Infobox {
     this.el.insertBefore(this.extraRow, this.close);
     this.el.addEventListener('mouseenter', () => {
       this.hovered = true;
+      this.clearPending();
       this.cancelHide();
     });
     this.el.addEventListener('mouseleave', () => {
@@ -66,6 +69,67 @@ export class Infobox {
     });
     container.appendChild(this.el);
     this.last = null;
+    // Where the pointer was last, in page pixels: which way it travels, what lies under it.
+    this.pointer = null;
+    container.addEventListener('mousemove', (e) => {
+      this.pointer = { x: e.clientX, y: e.clientY };
+    }, { passive: true });
+  }
+
+  // On its way to an open hover box the pointer may cross other overlays: the box keeps its
+  // content while the pointer comes closer to it, and takes the other overlay's only once the
+  // pointer turns away or rests there. True when `show` was put off.
+  keepWhileTravelling(owner, at, show) {
+    if (this.el.hidden || this.pinned || this.owner === owner || !this.pointer || !at) return false;
+    if (!this.closer(at)) return false;
+    this.cancelHide();
+    this.clearPending();
+    this.pending = { owner, show, timer: setTimeout(() => this.runPending(), RESTING_MS) };
+    return true;
+  }
+
+  // The pointer moved on over an overlay whose box was put off.
+  travelled(owner, at) {
+    if (!this.pending || this.pending.owner !== owner) return;
+    if (!this.closer(at)) this.runPending();
+    else {
+      clearTimeout(this.pending.timer);
+      this.pending.timer = setTimeout(() => this.runPending(), RESTING_MS);
+    }
+  }
+
+  closer(at) {
+    const from = this.pointer;
+    if (!from || (from.x === at.x && from.y === at.y)) return false;
+    const r = this.el.getBoundingClientRect();
+    const dist = (p) => Math.hypot(Math.max(r.left - p.x, 0, p.x - r.right), Math.max(r.top - p.y, 0, p.y - r.bottom));
+    return dist(at) < dist(from);
+  }
+
+  runPending() {
+    const p = this.pending;
+    this.clearPending();
+    if (p && !this.pinned) p.show();
+  }
+
+  clearPending() {
+    if (this.pending) clearTimeout(this.pending.timer);
+    this.pending = null;
+  }
+
+  // Escape on a hover box: it stays closed for the overlay under the pointer until the pointer
+  // has left that overlay, so that a box resting over its overlay does not open again at once.
+  dismiss() {
+    const hover = !this.pinned;
+    this.hide();
+    this.dismissed = null;
+    if (!hover || !this.pointer) return;
+    for (let e = document.elementFromPoint(this.pointer.x, this.pointer.y); e && e !== this.container; e = e.parentNode) {
+      if (e.zcEntry) {
+        this.dismissed = e.zcEntry;
+        break;
+      }
+    }
   }
 
   get hoverMode() {
@@ -141,6 +205,12 @@ export class Infobox {
   }
 
   hideSoon(owner) {
+    if (this.dismissed && owner === this.dismissed) this.dismissed = null;
+    // Leaving an overlay whose box was put off: the open box goes as it would have.
+    if (this.pending && this.pending.owner === owner) {
+      this.clearPending();
+      owner = this.owner;
+    }
     if (owner !== undefined && owner !== this.owner) return;
     this.cancelHide();
     if (this.hovered) return;
@@ -162,6 +232,7 @@ export class Infobox {
     const inside = this.el.contains(document.activeElement);
     this.returnFocus = null;
     this.cancelHide();
+    this.clearPending();
     this.hovered = false;
     this.el.hidden = true;
     this.owner = null;

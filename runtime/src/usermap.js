@@ -674,12 +674,17 @@ export class UserMap {
     layer.on('mouseover', (e) => {
       if (this.mode === 'edit') return;
       if (area) layer.setStyle(highlightOptions(item));
-      if (hasInfo && this.infobox.hoverMode && !this.infobox.pinned && !this.touching && !this.exportPage) {
-        this.infobox.show(entry, text(item.infobox), this.eventPoint(e), false);
+      if (hasInfo && this.infobox.hoverMode && !this.infobox.pinned && !this.touching && !this.exportPage
+        && this.infobox.dismissed !== entry) {
+        const pos = this.eventPoint(e);
+        const show = () => this.infobox.show(entry, text(item.infobox), pos, false);
+        if (!this.infobox.keepWhileTravelling(entry, clientPoint(e), show)) show();
       }
     });
     layer.on('mousemove', (e) => {
-      if (this.mode !== 'edit') this.infobox.follow(entry, this.eventPoint(e));
+      if (this.mode === 'edit') return;
+      this.infobox.travelled(entry, clientPoint(e));
+      this.infobox.follow(entry, this.eventPoint(e));
     });
     layer.on('mouseout', () => {
       if (area && this.mode !== 'edit') {
@@ -899,6 +904,11 @@ export class UserMap {
       ? L.latLng(Number(y), Number(x)) : this.map.getCenter();
     this.map.setView(center, z);
   }
+}
+
+function clientPoint(e) {
+  const oe = e && e.originalEvent;
+  return oe && Number.isFinite(oe.clientX) ? { x: oe.clientX, y: oe.clientY } : null;
 }
 
 // While the map is dragged the pointer belongs to the map: without that the browser looks for the
