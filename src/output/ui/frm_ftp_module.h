@@ -6,6 +6,7 @@
 
 #include "output/ftp_listing.h"
 #include "output/ftp_upload.h"
+#include "shell/ui/busy_cursor.h"
 
 class QLabel;
 class QListWidget;
@@ -64,8 +65,6 @@ class TfrmFtpModule : public QDialog {
   void BuildLists(class QVBoxLayout* root);
   void BuildStatusPages(class QVBoxLayout* root);
   void ShowPage(Page page);
-  // The hourglass while connecting, given back on every way out (answer, close, destruction).
-  void SetBusy(bool busy);
   void StartConnecting();
   void Connected(std::shared_ptr<TktFtpClient> client, const QString& error, const QString& loginDirectory,
                  const std::vector<TktFtpListEntry>& entries);
@@ -97,7 +96,7 @@ class TfrmFtpModule : public QDialog {
   bool m_uploadFinished = false;
   bool m_failed = false;
   bool m_closing = false;
-  bool m_busy = false;
+  TktBusyCursor m_busy;  // while connecting; given back on every way out
   std::unique_ptr<TFtpThread> m_worker;
   std::shared_ptr<TktFtpClient> m_client;  // the GUI's until "Upload" hands it to the worker
 

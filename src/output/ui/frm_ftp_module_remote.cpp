@@ -49,24 +49,14 @@ QString WithFinalSlash(const QString& folder) {
 }  // namespace
 
 TfrmFtpModule::~TfrmFtpModule() {
-  SetBusy(false);
   // A worker that still runs (the window was left during the upload) has been abandoned and
   // deletes itself; any other is ended here.
   if (m_worker && m_worker->isRunning()) m_worker.release()->Abandon();
 }
 
-void TfrmFtpModule::SetBusy(bool busy) {
-  if (busy == m_busy) return;
-  m_busy = busy;
-  if (busy)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  else
-    QApplication::restoreOverrideCursor();
-}
-
 void TfrmFtpModule::hideEvent(QHideEvent* event) {
   // Closed while still connecting: the hourglass goes with the window.
-  SetBusy(false);
+  m_busy.Set(false);
   QDialog::hideEvent(event);
 }
 
@@ -101,12 +91,12 @@ void TfrmFtpModule::StartConnecting() {
   login.Tls = m_request.Tls;
   login.CaFile = m_request.CaFile;
   const QByteArray remoteFolder = m_remoteFolder.toUtf8();
-  SetBusy(true);
+  m_busy.Set(true);
   auto* watcher = new QFutureWatcher<ConnectOutcome>(this);
   connect(watcher, &QFutureWatcher<ConnectOutcome>::finished, this, [this, watcher] {
     const ConnectOutcome outcome = watcher->result();
     watcher->deleteLater();
-    SetBusy(false);
+    m_busy.Set(false);
     Connected(outcome.client, outcome.error, outcome.loginDirectory, outcome.entries);
   });
   // Connecting may take a while; the window keeps painting meanwhile.

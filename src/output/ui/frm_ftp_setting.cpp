@@ -134,20 +134,11 @@ TfrmFtpSetting::TfrmFtpSetting(TktAppSetting& settings, QWidget* parent) : QDial
   TranslateWhenShown(this);
 }
 
-TfrmFtpSetting::~TfrmFtpSetting() { SetBusy(false); }
-
-void TfrmFtpSetting::SetBusy(bool busy) {
-  if (busy == m_busy) return;
-  m_busy = busy;
-  if (busy)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  else
-    QApplication::restoreOverrideCursor();
-}
+TfrmFtpSetting::~TfrmFtpSetting() = default;
 
 void TfrmFtpSetting::hideEvent(QHideEvent* event) {
   // Closed while a test still runs: its answer no longer matters to the cursor.
-  SetBusy(false);
+  m_busy.Set(false);
   QDialog::hideEvent(event);
 }
 
@@ -214,13 +205,13 @@ void TfrmFtpSetting::bbTestConnectionClick() {
   const QByteArray hostDirectory = NormaliseRemoteFolder(edDefHostDir->text()).toUtf8();
   m_testing = true;
   bbTestConnection->setEnabled(false);
-  SetBusy(true);
+  m_busy.Set(true);
   // The connection is tried away from the window, which keeps painting meanwhile.
   auto* watcher = new QFutureWatcher<TestOutcome>(this);
   connect(watcher, &QFutureWatcher<TestOutcome>::finished, this, [this, watcher, shown = edDefHostDir->text()] {
     const TestOutcome outcome = watcher->result();
     watcher->deleteLater();
-    SetBusy(false);
+    m_busy.Set(false);
     QString error = TranslatedMessage(outcome.error);
     if (outcome.directoryMissing)
       error = FtpMessage(TktFtpMessage::HostDirectoryMissing).arg(shown, outcome.error);

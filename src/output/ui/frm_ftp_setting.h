@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "shell/ui/busy_cursor.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -35,12 +37,10 @@ class TfrmFtpSetting : public QDialog {
   void btnOkClick();
   void bbTestConnectionClick();
   void TestFinished(bool ok, const QString& error, const QString& directory);
-  // The hourglass while a test runs, given back on every way out (answer, close, destruction).
-  void SetBusy(bool busy);
 
   TktAppSetting& m_settings;
   bool m_testing = false;
-  bool m_busy = false;
+  TktBusyCursor m_busy;  // while a test runs; given back on every way out
   QLineEdit* edFtpHost = nullptr;
   QLineEdit* edLogin = nullptr;
   QLineEdit* medPasswd = nullptr;
