@@ -22,14 +22,6 @@ double Luminance(TColor c) {
   return 0.2126 * Channel(ColorRed(c)) + 0.7152 * Channel(ColorGreen(c)) + 0.0722 * Channel(ColorBlue(c));
 }
 
-QString Hex(TColor c) {
-  return QStringLiteral("#%1%2%3")
-      .arg(ColorRed(c), 2, 16, QLatin1Char('0'))
-      .arg(ColorGreen(c), 2, 16, QLatin1Char('0'))
-      .arg(ColorBlue(c), 2, 16, QLatin1Char('0'))
-      .toUpper();
-}
-
 // How many screen pixels one map unit spans at the map's start view: the picture (W x H pixels,
 // s = min(360 / W, 170 / H) units a pixel) fitted into the map box at zoom 1, each zoom level
 // doubling it. The published page opens at the map's own view.
@@ -230,7 +222,7 @@ class Checker {
     const double ratio = ContrastRatio(text, box);
     if (ratio >= kMinContrast) return;
     Add(TktFindingKind::LowContrast, list, id, name,
-        QStringLiteral("text %1 on %2: %3:1, under 4.5:1").arg(Hex(text), Hex(box)).arg(std::floor(ratio * 100) / 100));
+        QStringLiteral("text %1 on %2: %3:1, under 4.5:1").arg(ColorToText(text), ColorToText(box)).arg(std::floor(ratio * 100) / 100));
   }
 
   const TktUserMap& m_doc;

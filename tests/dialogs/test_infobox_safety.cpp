@@ -28,7 +28,7 @@
 
 namespace {
 
-// The file name the issue was found with: a picture name that closes the src attribute.
+// A picture name that closes the src attribute and opens an event handler.
 const QString kCraftedName = QStringLiteral("a\"onerror=\"alert(1)\"x=\".png");
 const QString kSafeName = QStringLiteral("a_onerror__alert_1__x__.png");
 
